@@ -1,0 +1,68 @@
+// engine/platform/platform.h — the one place that knows SDL2: a window with a GL ES 2
+// context (red/green/blue/alpha 8, depth 24, stencil 8, no multisampling) and its events,
+// turned into engine terms. Headless runs use the same code under SDL's offscreen driver.
+// A second backend (a browser build) replaces this module only.
+// Depends on: base.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace eng {
+
+struct SurfaceAttributes {
+  int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, samples = 0;
+};
+
+struct WindowConfig {
+  std::string title = "VelmoraTwo";
+  int width = 768, height = 1024;   // pixels
+  bool fullscreen = false;
+  bool headless = false;            // offscreen video driver, no visible window
+  bool vsync = true;
+  SurfaceAttributes surface;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct PlatformEvent {
+  enum class Kind { None, Quit, Touch, Key, Minimized, Restored, Resized };
+  Kind kind = Kind::None;
+  TouchPhase phase = TouchPhase::Began;
+  int touchId = 0;
+  Vec2 location;        // window pixels, bottom-left origin
+  int key = 0;          // SDL keycode for Kind::Key (key down only)
+  int width = 0, height = 0;
+};
+
+class Window {
+ public:
+  // Null (with one log line) when SDL or the GL ES 2 context cannot start.
+  static std::unique_ptr<Window> create(const WindowConfig& config);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  int width() const;    // drawable pixels
+  int height() const;
+  void makeCurrent();
+  void swapBuffers();
+  // Drains pending events. The mouse (left button) and touch fingers both come out as
+  // one-finger touch events.
+  std::vector<PlatformEvent> pollEvents();
+  void* nativeHandle() const;   // the SDL_Window*, for host services such as message boxes
+
+  // The largest size of the given aspect that fits the usable display area.
+  static bool largestFit(float aspectWidthOverHeight, int& width, int& height);
+  static double nowSeconds();   // a monotonic clock
+
+ private:
+  Window() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

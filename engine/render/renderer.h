@@ -1,0 +1,120 @@
+// engine/render/renderer.h — the GL ES 2 sprite batcher. Nodes hand it transformed quads;
+// it starts a new draw call only when the texture, blend function, program state, colour
+// mask, scissor or target changes, and counts its draw calls.
+// Colours are premultiplied. The projection maps window pixels (bottom-left origin) of the
+// current target onto it.
+// An alpha-only colour mask with the blend (Zero, OneMinusSrcAlpha) is a true erase: the
+// renderer scales all four channels of the target, so erased texels keep no colour.
+// Depends on: base, texture, program. Never includes the scene graph.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/render/program.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+// GL ES 2 blend factors, by their GL values, so game code needs no GL header.
+enum class BlendFactor : uint32_t {
+  Zero = 0, One = 1,
+  SrcColor = 0x0300, OneMinusSrcColor = 0x0301, SrcAlpha = 0x0302, OneMinusSrcAlpha = 0x0303,
+  DstAlpha = 0x0304, OneMinusDstAlpha = 0x0305, DstColor = 0x0306, OneMinusDstColor = 0x0307,
+};
+
+struct BlendFunc {
+  BlendFactor src = BlendFactor::One;
+  BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
+  constexpr bool operator==(const BlendFunc&) const = default;
+  static constexpr BlendFunc premultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+  static constexpr BlendFunc straight() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+  static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
+  static constexpr BlendFunc disabled() { return {BlendFactor::One, BlendFactor::Zero}; }
+};
+
+struct Vertex {
+  float x, y;     // window pixels of the current target
+  Color4B color;  // premultiplied
+  float u, v;
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+  Vertex bl, br, tl, tr;
+};
+
+class RenderTarget;
+
+class Renderer {
+ public:
+  Renderer();   // needs a current GL ES 2 context
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // A frame on the default framebuffer of the given pixel size, cleared to `clear`.
+  void beginFrame(int width, int height, Color4F clear = {0, 0, 0, 1});
+  // Flushes, then runs the tasks queued with runAfterDraw (in order), then clears the queue.
+  void endFrame();
+
+  void drawQuad(const Texture2D* texture, const Quad& quad, BlendFunc blend,
+                const ProgramState* state = nullptr);
+  void drawQuads(const Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend,
+                 const ProgramState* state = nullptr);
+  void flush();
+
+  void setColorMask(bool r, bool g, bool b, bool a);
+  // Clipping in the current target's pixels; nested rectangles intersect.
+  void pushScissor(const Rect& rect);
+  void popScissor();
+
+  // Drawing into a render target; targets nest and restore the previous one on pop.
+  void pushTarget(RenderTarget& target);
+  void popTarget();
+  void clear(Color4F color);   // the current target (colour only)
+
+  // RGBA8 of the current target, rows bottom-up as GL returns them.
+  std::vector<uint8_t> readPixels(int x, int y, int width, int height);
+
+  // Work that must wait until the frame has been drawn (saving a render target).
+  void runAfterDraw(std::function<void()> task);
+
+  ProgramCache& programs() { return programs_; }
+  const Texture2D* whiteTexture();
+
+  int drawCalls() const { return drawCalls_; }   // since the last beginFrame
+  Size targetSize() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  ProgramCache programs_;
+  int drawCalls_ = 0;
+};
+
+// An offscreen colour buffer of any pixel size (a framebuffer with a texture).
+class RenderTarget {
+ public:
+  static std::shared_ptr<RenderTarget> create(int width, int height);
+  ~RenderTarget();
+  const TexturePtr& texture() const { return texture_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  unsigned framebuffer() const { return fbo_; }
+  // Reads the whole target back into an image (top row first, straight alpha).
+  Image toImage(Renderer& renderer);
+
+ private:
+  RenderTarget() = default;
+  TexturePtr texture_;
+  unsigned fbo_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+using RenderTargetPtr = std::shared_ptr<RenderTarget>;
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+// engine/render/texture.h — a GL ES 2 texture with premultiplied-alpha content.
+// Depends on: base, image. Needs a current GL context to create one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/math.h"
+#include "engine/render/image.h"
+
+namespace eng {
+
+class Texture2D {
+ public:
+  // Uploads the image (premultiplying its alpha). Linear filtering, clamp to edge.
+  static std::shared_ptr<Texture2D> fromImage(const Image& image, const std::string& key = {});
+  // A visible stand-in for a picture that is missing or broken (magenta and white checks).
+  static std::shared_ptr<Texture2D> placeholder();
+  // An empty texture of the given size, for render targets.
+  static std::shared_ptr<Texture2D> blank(int width, int height);
+  ~Texture2D();
+  Texture2D(const Texture2D&) = delete;
+  Texture2D& operator=(const Texture2D&) = delete;
+
+  unsigned glName() const { return name_; }
+  int pixelsWide() const { return width_; }
+  int pixelsHigh() const { return height_; }
+  Size contentSize() const { return {float(width_), float(height_)}; }
+  const std::string& key() const { return key_; }
+  bool isPlaceholder() const { return placeholder_; }
+
+ private:
+  Texture2D() = default;
+  unsigned name_ = 0;
+  int width_ = 0, height_ = 0;
+  std::string key_;
+  bool placeholder_ = false;
+};
+
+using TexturePtr = std::shared_ptr<Texture2D>;
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+// engine/render/texture_cache.h — textures by file name, resolved through the search paths.
+// A missing or undecodable picture logs one line naming it and yields the placeholder
+// texture (which is not cached, so a later fix of the file is seen).
+// Depends on: files, texture.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/texture.h"
+
+namespace eng {
+
+class FileUtils;
+
+class TextureCache {
+ public:
+  explicit TextureCache(FileUtils& files) : files_(files) {}
+  TexturePtr addImage(const std::string& name);   // never null
+  TexturePtr find(const std::string& name) const;   // null when not cached
+  void addTexture(const std::string& name, TexturePtr texture);
+  void removeAllTextures();
+  void removeUnusedTextures();   // drops textures nothing else holds
+  size_t size() const { return textures_.size(); }
+
+ private:
+  FileUtils& files_;
+  std::unordered_map<std::string, TexturePtr> textures_;
+};
+
+}  // namespace eng

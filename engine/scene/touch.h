@@ -1,0 +1,79 @@
+// engine/scene/touch.h — one-by-one touch listeners and their dispatch.
+// A listener belongs to a node. For each finger, listeners are asked front to back (in the
+// reverse of drawing order; fixed-priority listeners first, lower priority value first);
+// a listener whose node or any ancestor is invisible, or whose node is not running, is
+// skipped. The first listener that claims the touch in onBegan gets its moved/ended/
+// cancelled; with swallowing on, nobody behind it sees the touch. A listener that declines
+// gets nothing more of that finger. The global switch turns all dispatching off and on.
+// Depends on: node.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/node.h"
+
+namespace eng {
+
+struct Touch {
+  int id = 0;
+  Vec2 location;        // window pixels, bottom-left origin
+  Vec2 previousLocation;
+  Vec2 startLocation;
+};
+
+struct TouchListener {
+  std::function<bool(const Touch&)> onBegan;   // true claims the finger
+  std::function<void(const Touch&)> onMoved;
+  std::function<void(const Touch&)> onEnded;
+  std::function<void(const Touch&)> onCancelled;
+  bool swallowTouches = false;
+  bool enabled = true;
+};
+
+using TouchListenerPtr = std::shared_ptr<TouchListener>;
+
+class TouchDispatcher {
+ public:
+  // Listens for touches while `owner` runs; removed automatically when the owner is destroyed
+  // or leaves the tree with cleanup.
+  void addListener(TouchListenerPtr listener, Node* owner);
+  // Fixed priority: asked before every scene-graph listener (lower value first).
+  void addListenerWithFixedPriority(TouchListenerPtr listener, int priority);
+  void removeListener(const TouchListener* listener);
+  void removeListenersOf(const Node* owner);
+
+  void setEnabled(bool on);   // the global switch of input dispatching
+  bool isEnabled() const { return enabled_; }
+
+  // From the platform (window pixels, bottom-left origin).
+  void touchBegan(int id, Vec2 location);
+  void touchMoved(int id, Vec2 location);
+  void touchEnded(int id, Vec2 location);
+  void touchCancelled(int id, Vec2 location);
+
+  // Drawing order of the running scene, set by the director each frame.
+  void setRoot(Node* root) { root_ = root; }
+
+ private:
+  struct Entry {
+    TouchListenerPtr listener;
+    Node* owner = nullptr;
+    std::weak_ptr<Node> ownerAlive;
+    int fixedPriority = 0;
+    bool fixed = false;
+  };
+  struct Claim {
+    int touchId;
+    TouchListenerPtr listener;
+    Touch touch;
+  };
+  std::vector<Entry> entries_;
+  std::vector<Claim> claims_;
+  Node* root_ = nullptr;
+  bool enabled_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+// engine/ui/label.h — text in a system font, found by family name through fontconfig
+// ("Arial" is served by Liberation Sans), rendered with SDL2_ttf into a texture. A family
+// that cannot be found falls back to any sans font, with one log line.
+// Depends on: scene (sprite).
+#pragma once
+
+#include <string>
+
+#include "engine/scene/sprite.h"
+
+namespace eng {
+
+enum class TextHAlign { Left, Center, Right };
+enum class TextVAlign { Top, Center, Bottom };
+
+class Label : public Sprite {
+ public:
+  // `box` of 0 x 0 sizes the label to its text.
+  static std::shared_ptr<Label> createWithSystemFont(const std::string& text, const std::string& family,
+                                                     float size, Size box = {},
+                                                     TextHAlign h = TextHAlign::Left,
+                                                     TextVAlign v = TextVAlign::Top);
+  Label();
+  void setString(const std::string& text);
+  const std::string& getString() const { return text_; }
+  void setTextColor(Color4B c);
+  // The font file fontconfig chose for a family (for tests and logs).
+  static std::string resolveFontFile(const std::string& family);
+
+ private:
+  void render();
+  std::string text_, family_;
+  float size_ = 12.f;
+  Size box_;
+  TextHAlign h_ = TextHAlign::Left;
+  TextVAlign v_ = TextVAlign::Top;
+  Color4B textColor_{255, 255, 255, 255};
+};
+
+}  // namespace eng

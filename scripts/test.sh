@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the unit and scene tests under AddressSanitizer and
+# UBSan, each parser's fuzzer for a bounded time, and one short benchmark pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+cmake --build build/debug -j "$jobs"
+(cd build/debug && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# Fuzzers: clang with libFuzzer, engine parsers only.
+if [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_ASSETS=OFF
+  cmake --build build/fuzz -j "$jobs" --target velmora_fuzzers
+  bash scripts/run-fuzzers.sh build/fuzz/fuzz "${FUZZ_SECONDS:-20}"
+fi
+
+# Benchmarks: a short pass in an optimised build, so the figures are real.
+if [ -n "$(ls bench/*.cpp 2>/dev/null)" ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_ASSETS=OFF
+  cmake --build build/release -j "$jobs" --target velmora_benches
+  for b in build/release/bench/bench_*; do
+    [ -x "$b" ] && "$b" --benchmark_min_time=0.2
+  done
+fi
+echo "all tests passed"
