@@ -1,0 +1,20 @@
+// The application object: exactly one per process, created by the host's load entry. The
+// host asks it for the surface attributes, creates the window and the engine, then calls
+// applicationDidFinishLaunching once and forwards background and foreground.
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/platform.h"
+
+class AppDelegate {
+ public:
+  static eng::SurfaceAttributes surfaceAttributes();
+  bool applicationDidFinishLaunching();   // needs Engine::get(); always true
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+};
+
+// The load entry: replaces the process's application object with a new one.
+void velmoraLoad();
+AppDelegate* velmoraApp();
