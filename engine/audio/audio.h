@@ -48,16 +48,20 @@ class Audio {
   void setBackgroundMusicVolume(float volume);
   float backgroundMusicVolume() const { return musicVolume_; }
   const std::string& backgroundMusic() const { return music_; }
+  bool isBackgroundMusicPlaying() const;
   uint32_t playEffect(const std::string& name, bool loop = false, float pitch = 1.f, float pan = 0.f, float gain = 1.f);
   void stopEffect(uint32_t id);
   void stopAllEffects();
   void setEffectsVolume(float volume);
   float effectsVolume() const { return effectsVolume_; }
 
-  const std::vector<AudioEvent>& events() const { return events_; }   // every call, in order
+  // Every call, in order (the oldest are dropped past kMaxEvents).
+  const std::vector<AudioEvent>& events() const { return events_; }
+  static constexpr size_t kMaxEvents = 4096;
   void clearEvents() { events_.clear(); }
 
  private:
+  void record(AudioEvent event);
   FileUtils& files_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioEvent> events_;

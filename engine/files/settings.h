@@ -1,4 +1,5 @@
-// engine/files/settings.h — the key-value settings store, kept as one XML file that is
+// engine/files/settings.h — the key-value settings store, kept as one XML file
+// (<userDefaultRoot><entry key="K" type="float|int|bool|string">V</entry>...) that is
 // written atomically on flush. A damaged or unreadable file logs one line and the store
 // starts from defaults; the damaged file is left untouched until the next flush replaces it.
 // Depends on: base, file_utils, pugixml.

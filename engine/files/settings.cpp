@@ -1,0 +1,156 @@
+#include "engine/files/settings.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/base/log.h"
+#include "engine/files/file_utils.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kRoot = "userDefaultRoot";
+
+std::string formatFloat(float v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(v));
+  return buffer;
+}
+
+// Parses one typed entry; false when the text does not fit the type.
+bool parseValue(const std::string& type, const std::string& text, std::variant<float, int, bool, std::string>& out) {
+  char* end = nullptr;
+  if (type == "float") {
+    const float f = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(f)) return false;
+    out = f;
+  } else if (type == "int") {
+    const long i = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || i < INT32_MIN || i > INT32_MAX) return false;
+    out = static_cast<int>(i);
+  } else if (type == "bool") {
+    if (text != "true" && text != "false") return false;
+    out = text == "true";
+  } else if (type == "string") {
+    out = text;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Settings::Settings(std::string path) : path_(std::move(path)) {
+  if (!FileUtils::isFileExist(path_)) return;
+  const auto bytes = FileUtils::readFile(path_);
+  if (!bytes) {
+    log("settings: cannot read %s; using defaults", path_.c_str());
+    return;
+  }
+  pugi::xml_document doc;
+  const auto parsed = doc.load_buffer(bytes->data(), bytes->size());
+  if (!parsed) {
+    log("settings: %s is damaged (%s at byte %td); using defaults", path_.c_str(), parsed.description(),
+        parsed.offset);
+    return;
+  }
+  const pugi::xml_node root = doc.child(kRoot);
+  if (!root) {
+    log("settings: %s has no <%s> element; using defaults", path_.c_str(), kRoot);
+    return;
+  }
+  std::map<std::string, Value> loaded;
+  for (const pugi::xml_node entry : root.children()) {
+    if (entry.type() != pugi::node_element) continue;
+    const std::string key = entry.attribute("key").as_string();
+    Value v;
+    if (std::string(entry.name()) != "entry" || key.empty() ||
+        !parseValue(entry.attribute("type").as_string("string"), entry.text().as_string(), v)) {
+      log("settings: %s has a bad entry '%s'; using defaults", path_.c_str(), key.c_str());
+      return;
+    }
+    loaded[key] = std::move(v);
+  }
+  values_ = std::move(loaded);
+}
+
+float Settings::getFloat(const std::string& key, float fallback) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (const auto* f = std::get_if<float>(&it->second)) return *f;
+  if (const auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
+  return fallback;
+}
+
+int Settings::getInt(const std::string& key, int fallback) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (const auto* i = std::get_if<int>(&it->second)) return *i;
+  if (const auto* b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
+  return fallback;
+}
+
+bool Settings::getBool(const std::string& key, bool fallback) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (const auto* b = std::get_if<bool>(&it->second)) return *b;
+  if (const auto* i = std::get_if<int>(&it->second)) return *i != 0;
+  return fallback;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return fallback;
+}
+
+void Settings::setFloat(const std::string& key, float v) { values_[key] = v; }
+void Settings::setInt(const std::string& key, int v) { values_[key] = v; }
+void Settings::setBool(const std::string& key, bool v) { values_[key] = v; }
+void Settings::setString(const std::string& key, const std::string& v) { values_[key] = v; }
+
+bool Settings::flush() {
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "utf-8";
+  pugi::xml_node root = doc.append_child(kRoot);
+  for (const auto& [key, value] : values_) {
+    pugi::xml_node entry = root.append_child("entry");
+    entry.append_attribute("key") = key.c_str();
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, float>) {
+            entry.append_attribute("type") = "float";
+            entry.text().set(formatFloat(v).c_str());
+          } else if constexpr (std::is_same_v<T, int>) {
+            entry.append_attribute("type") = "int";
+            entry.text().set(v);
+          } else if constexpr (std::is_same_v<T, bool>) {
+            entry.append_attribute("type") = "bool";
+            entry.text().set(v ? "true" : "false");
+          } else {
+            entry.append_attribute("type") = "string";
+            entry.text().set(v.c_str());
+          }
+        },
+        value);
+  }
+  std::ostringstream out;
+  doc.save(out, "  ");
+  const std::string text = out.str();
+  if (!FileUtils::writeFileAtomic(path_, text.data(), text.size())) {
+    log("settings: cannot write %s", path_.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace eng
