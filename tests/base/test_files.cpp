@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files/file_utils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() / ("velmora-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string str() const { return path_.string(); }
+  std::string file(const std::string& rel, const std::string& content = "x") const {
+    const fs::path p = path_ / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << content;
+    return p.string();
+  }
+
+ private:
+  fs::path path_;
+  static inline int counter_ = 0;
+};
+
+struct ResolveCase {
+  const char* name;
+  std::vector<std::string> present;   // files created, as "dirIndex/name"
+  std::string expected;               // "dirIndex/name" or "" for not found
+};
+
+TEST(FileUtils, SearchPathsResolveInOrder) {
+  const ResolveCase cases[] = {
+      {"a.png", {"0/a.png", "1/a.png"}, "0/a.png"},
+      {"a.png", {"1/a.png", "2/a.png"}, "1/a.png"},
+      {"a.png", {"2/a.png"}, "2/a.png"},
+      {"sub/b.png", {"1/sub/b.png"}, "1/sub/b.png"},
+      {"missing.png", {"0/other.png"}, ""},
+      {"", {"0/a.png"}, ""},
+  };
+  for (const auto& c : cases) {
+    TempDir root;
+    for (const auto& f : c.present) root.file(f);
+    eng::FileUtils files;
+    files.setSearchPaths({root.str() + "/0", root.str() + "/1/", root.str() + "/2"});
+    const std::string expected = c.expected.empty() ? "" : root.str() + "/" + c.expected;
+    EXPECT_EQ(files.fullPathForFilename(c.name), expected) << c.name;
+  }
+}
+
+TEST(FileUtils, AbsoluteNamesAndEmptyEntries) {
+  TempDir root;
+  const std::string abs = root.file("abs.png");
+  eng::FileUtils files;
+  files.setSearchPaths({"", root.str()});
+  EXPECT_EQ(files.fullPathForFilename(abs), abs);
+  EXPECT_EQ(files.fullPathForFilename(root.str() + "/nope.png"), "");
+  EXPECT_EQ(files.searchPaths()[0], "");   // an empty entry stays empty: the current directory
+  EXPECT_EQ(files.searchPaths()[1], root.str() + "/");
+  // A directory is not a file.
+  fs::create_directories(root.str() + "/dir.png");
+  EXPECT_EQ(files.fullPathForFilename("dir.png"), "");
+}
+
+TEST(FileUtils, WritablePathGetsTrailingSlash) {
+  eng::FileUtils files;
+  files.setWritablePath("/tmp/x");
+  EXPECT_EQ(files.writablePath(), "/tmp/x/");
+  files.setWritablePath("/tmp/y/");
+  EXPECT_EQ(files.writablePath(), "/tmp/y/");
+}
+
+TEST(FileUtils, ExistsRemoveReadWrite) {
+  TempDir root;
+  const std::string p = root.file("f.txt", "hello");
+  EXPECT_TRUE(eng::FileUtils::isFileExist(p));
+  const auto bytes = eng::FileUtils::readFile(p);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "hello");
+  EXPECT_TRUE(eng::FileUtils::removeFile(p));
+  EXPECT_FALSE(eng::FileUtils::isFileExist(p));
+  EXPECT_FALSE(eng::FileUtils::removeFile(p));
+  EXPECT_FALSE(eng::FileUtils::readFile(p).has_value());
+}
+
+TEST(FileUtils, AtomicWriteReplacesAndLeavesNoTemporary) {
+  TempDir root;
+  const std::string p = root.file("data.bin", "old content");
+  const std::string text = "new";
+  ASSERT_TRUE(eng::FileUtils::writeFileAtomic(p, text.data(), text.size()));
+  const auto bytes = eng::FileUtils::readFile(p);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "new");
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(root.str())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(FileUtils, AtomicWriteIntoMissingDirectoryFails) {
+  TempDir root;
+  const std::string p = root.str() + "/no/such/dir/file";
+  EXPECT_FALSE(eng::FileUtils::writeFileAtomic(p, "x", 1));
+  EXPECT_FALSE(eng::FileUtils::isFileExist(p));
+}
+
+TEST(FileUtils, CreateDirectories) {
+  TempDir root;
+  EXPECT_TRUE(eng::FileUtils::createDirectories(root.str() + "/a/b/c"));
+  EXPECT_TRUE(fs::is_directory(root.str() + "/a/b/c"));
+}
+
+}  // namespace
