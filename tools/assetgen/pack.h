@@ -1,12 +1,14 @@
 // tools/assetgen/pack.h — what every drawing module of the asset generator writes into.
 // A module adds files by name; the generator writes them into the pack folder and the
 // archive. Output must be the same bytes on every run: no timestamps, fixed seeds.
+// Modules may run on several threads at once: adding files is thread-safe.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,16 +18,24 @@ class Pack {
  public:
   explicit Pack(std::string outDir) : outDir_(std::move(outDir)) {}
   // Encodes the surface as PNG (or JPEG when the name ends in .jpg) and records it.
+  // The caller keeps ownership of the surface.
   void addImage(const std::string& name, cairo_surface_t* surface);
   void addFile(const std::string& name, std::vector<uint8_t> bytes);
   void addText(const std::string& name, const std::string& text);
+  bool has(const std::string& name) const;
   const std::string& outDir() const { return outDir_; }
+  // Not synchronised: read it once every module has finished.
   const std::map<std::string, std::vector<uint8_t>>& files() const { return files_; }
 
  private:
   std::string outDir_;
+  mutable std::mutex mutex_;
   std::map<std::string, std::vector<uint8_t>> files_;
 };
+
+// Encoders shared with the archive and the contact sheet.
+std::vector<uint8_t> encodePng(cairo_surface_t* surface);
+std::vector<uint8_t> encodeJpeg(cairo_surface_t* surface, int quality);
 
 // The drawing modules, one per group of the pack. Each adds every file of its group.
 void drawInterface(Pack& pack);    // buttons, panels, titles, thumbnails of scenery items
