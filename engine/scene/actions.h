@@ -54,10 +54,12 @@ class ActionInterval : public FiniteTimeAction {
   void step(float dt) override;
   bool isDone() const override;
   float getElapsed() const { return elapsed_; }
+  double getElapsedExact() const { return exact_; }
 
  protected:
   float elapsed_ = 0.f;
   bool firstTick_ = true;
+  double exact_ = 0.0;   // elapsed_ summed in double, so long runs of small steps stay exact
 };
 
 // Happens at once, on its first step.
@@ -107,6 +109,8 @@ class ScaleBy : public ScaleTo {   // multiplies the scale at start
   static std::shared_ptr<ScaleBy> create(float duration, float sx, float sy);
   void startWithTarget(Node* t) override;
   ActionPtr clone() const override;
+ private:
+  float factorX_ = 1.f, factorY_ = 1.f;
 };
 class RotateTo : public ActionInterval {   // the shortest way, as angles modulo 360
  public:
@@ -191,6 +195,7 @@ class Spawn : public ActionInterval {
   ActionPtr clone() const override;
  private:
   std::vector<FiniteActionPtr> actions_;
+  std::vector<char> finished_;
 };
 class Repeat : public ActionInterval {
  public:

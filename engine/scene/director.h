@@ -46,7 +46,9 @@ class Director {
   void step(float dt);            // advance, then draw (when animating)
   void advance(float dt);         // advance only
   void drawFrame();               // draw only
+  // Steps advanced so far; during a step, the number of that step.
   uint64_t frameCount() const { return frames_; }
+  bool isAdvancing() const { return advancing_; }
   double totalTime() const { return time_; }
 
   Size getWinSize() const { return winSize_; }
@@ -63,6 +65,11 @@ class Director {
 
  private:
   struct Impl;
+  void enterScene(Scene& scene);
+  void exitScene(Scene& scene);
+  void applyPendingScene();
+  void stepTransition(float dt);
+  void runPhases(float dt);
   std::unique_ptr<Impl> impl_;
   Renderer* renderer_;
   Size winSize_;
@@ -72,6 +79,7 @@ class Director {
   bool displayStats_ = false;
   uint64_t frames_ = 0;
   double time_ = 0;
+  bool advancing_ = false;
 };
 
 }  // namespace eng

@@ -148,8 +148,14 @@ class Node : public std::enable_shared_from_this<Node> {
   // Draws the node's own content with its world transform.
   virtual void draw(Renderer& renderer, const Affine& world, uint8_t opacity) {}
 
-  // Called by the director once per step, for running nodes only.
+  // Called by the director once per step, for running nodes only: actions, then the
+  // per-frame update, then timers. The director runs each phase over all registered nodes
+  // before the next (stepActions, stepUpdate, stepTimers); stepActionsAndTimers does all
+  // three for this node alone.
   void stepActionsAndTimers(float dt);
+  void stepActions(float dt);
+  void stepUpdate(float dt);
+  void stepTimers(float dt);
   void setDirectorRecursive(Director* director);
 
  protected:
@@ -158,9 +164,14 @@ class Node : public std::enable_shared_from_this<Node> {
  private:
   struct Timer;
   struct RunningAction;
+  friend class Director;
   void sortChildrenIfNeeded() const;
   void enterTree(Director* director);
   void exitTree();
+  void updateRegistration();
+  void updateDisplayedOpacity(uint8_t parentOpacity);
+  void forgetTouchListeners(Director& director);
+  bool wantsSteps() const;
 
   Vec2 position_;
   Vec2 anchor_;
@@ -186,6 +197,9 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Affine transform_;
   std::vector<std::shared_ptr<RunningAction>> actions_;
   std::vector<std::shared_ptr<Timer>> timers_;
+  bool registered_ = false;
+  size_t registryIndex_ = 0;   // the director's slot while registered
+  uint64_t updateBornInStep_ = 0;
 };
 
 // Creates a node of type T (any Node subclass with a public constructor).

@@ -37,6 +37,7 @@ class RenderTexture : public Node {
   Sprite& getSprite() { return *sprite_; }
   const RenderTargetPtr& target() const { return target_; }
   void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity) override;
+  void draw(Renderer& renderer, const Affine& world, uint8_t opacity) override;
 
  private:
   RenderTargetPtr target_;

@@ -1,0 +1,302 @@
+// engine/scene/director.cpp — scenes, the fade transition, the step and the registry of
+// nodes that have something to advance.
+//
+// One step, in this fixed order:
+//   1. work queued with runOnMainThread (what was queued before the step began);
+//   2. a pending scene change (replaceScene / replaceSceneWithFade);
+//   3. the actions of every registered node, then every per-frame update, then every timer
+//      (each phase runs over all nodes, in the order they registered);
+//   4. the fade transition's clock;
+//   5. the touch dispatcher's root is set to the scene now shown.
+// Nodes that register during a step (they started running, or gained an action) are walked
+// from the next step on; nodes that unregister are skipped at once and their slots are
+// compacted after the walk.
+#include "engine/scene/director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kSlack = 1e-6;   // same slack as actions and timers
+
+// The scene shown while one scene fades into the next. It draws the outgoing scene under a
+// veil of `color` that thickens over the first half, then the incoming scene under a veil
+// that thins over the second half. The director moves its clock.
+class TransitionFade : public Scene {
+ public:
+  ScenePtr out, in;
+  Color3B color;
+  double duration = 0, elapsed = 0;
+  bool swapped = false;   // the incoming scene has entered
+  bool touchesWereOn = true;
+
+  void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity) override {
+    const double half = duration / 2;
+    double veil;   // 0 clear .. 1 solid colour
+    if (!swapped) {
+      if (out) out->visit(renderer, parentTransform, parentOpacity);
+      veil = half > 0 ? elapsed / half : 1.0;
+    } else {
+      if (in) in->visit(renderer, parentTransform, parentOpacity);
+      veil = half > 0 ? 1.0 - (elapsed - half) / half : 0.0;
+    }
+    const uint8_t a = uint8_t(std::lround(std::clamp(veil, 0.0, 1.0) * 255.0));
+    if (a == 0) return;
+    const Size win = getDirector() ? getDirector()->getWinSize() : getContentSize();
+    auto premul = [a](uint8_t c) { return uint8_t((unsigned(c) * a + 127u) / 255u); };
+    const Color4B c{premul(color.r), premul(color.g), premul(color.b), a};
+    const Quad q{{0.f, 0.f, c, 0.f, 1.f}, {win.width, 0.f, c, 1.f, 1.f},
+                 {0.f, win.height, c, 0.f, 0.f}, {win.width, win.height, c, 1.f, 0.f}};
+    renderer.drawQuad(renderer.whiteTexture(), q, BlendFunc::premultiplied());
+  }
+};
+
+}  // namespace
+
+struct Director::Impl {
+  struct Entry {
+    Node* node = nullptr;   // null once unregistered
+    std::weak_ptr<Node> ref;
+  };
+  std::vector<Entry> nodes;
+  size_t dead = 0;
+
+  std::mutex queueMutex;
+  std::vector<std::function<void()>> queue;
+
+  ScenePtr running;
+  ScenePtr pending;
+  bool pendingFade = false;
+  double pendingDuration = 0;
+  Color3B pendingColor;
+  std::shared_ptr<TransitionFade> fade;
+
+  void compact() {
+    if (dead == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < nodes.size(); ++r) {
+      if (!nodes[r].node) continue;
+      if (w != r) nodes[w] = std::move(nodes[r]);
+      nodes[w].node->registryIndex_ = w;
+      ++w;
+    }
+    nodes.resize(w);
+    dead = 0;
+  }
+};
+
+Director::Director(Renderer* renderer, Size windowPixels)
+    : impl_(std::make_unique<Impl>()), renderer_(renderer), winSize_(windowPixels) {}
+
+Director::~Director() {
+  auto& m = *impl_;
+  m.pending.reset();
+  if (m.fade) {
+    auto fade = m.fade;
+    m.fade.reset();
+    if (fade->swapped && fade->in) exitScene(*fade->in);
+    if (!fade->swapped && fade->out) exitScene(*fade->out);
+    exitScene(*fade);
+  } else if (m.running) {
+    exitScene(*m.running);
+  }
+  m.running.reset();
+  for (auto& e : m.nodes) {
+    if (e.node) e.node->registered_ = false;
+  }
+}
+
+void Director::enterScene(Scene& scene) {
+  scene.enterTree(this);
+}
+
+void Director::exitScene(Scene& scene) {
+  scene.exitTree();
+  scene.cleanup();
+  scene.forgetTouchListeners(*this);
+}
+
+void Director::runWithScene(ScenePtr scene) {
+  if (!scene) {
+    log("Director::runWithScene: no scene");
+    return;
+  }
+  if (impl_->running) {
+    log("Director::runWithScene: a scene already runs; replacing it at the next step");
+    replaceScene(std::move(scene));
+    return;
+  }
+  impl_->running = scene;
+  enterScene(*scene);
+  touches_.setRoot(scene.get());
+}
+
+void Director::replaceScene(ScenePtr scene) {
+  if (!scene) {
+    log("Director::replaceScene: no scene");
+    return;
+  }
+  impl_->pending = std::move(scene);
+  impl_->pendingFade = false;
+}
+
+void Director::replaceSceneWithFade(ScenePtr scene, float duration, Color3B color) {
+  if (!scene) {
+    log("Director::replaceSceneWithFade: no scene");
+    return;
+  }
+  if (!std::isfinite(duration) || duration < 0.f) {
+    log("Director::replaceSceneWithFade: duration %f refused; replacing without a fade", double(duration));
+    duration = 0.f;
+  }
+  impl_->pending = std::move(scene);
+  impl_->pendingFade = duration > 0.f;
+  impl_->pendingDuration = duration;
+  impl_->pendingColor = color;
+}
+
+Scene* Director::getRunningScene() const { return impl_->running.get(); }
+
+bool Director::isInTransition() const { return impl_->fade != nullptr; }
+
+void Director::runOnMainThread(std::function<void()> work) {
+  if (!work) return;
+  std::lock_guard<std::mutex> lock(impl_->queueMutex);
+  impl_->queue.push_back(std::move(work));
+}
+
+void Director::registerNode(Node* node) {
+  if (!node) return;
+  auto& nodes = impl_->nodes;
+  if (node->registryIndex_ < nodes.size() && nodes[node->registryIndex_].node == node) return;
+  node->registryIndex_ = nodes.size();
+  nodes.push_back({node, node->weak_from_this()});
+}
+
+void Director::unregisterNode(Node* node) {
+  if (!node) return;
+  auto& nodes = impl_->nodes;
+  if (node->registryIndex_ < nodes.size() && nodes[node->registryIndex_].node == node) {
+    nodes[node->registryIndex_].node = nullptr;
+    nodes[node->registryIndex_].ref.reset();
+    ++impl_->dead;
+  }
+}
+
+void Director::applyPendingScene() {
+  auto& m = *impl_;
+  if (!m.pending) return;
+  ScenePtr next = std::move(m.pending);
+  m.pending.reset();
+
+  // Whatever is on screen now becomes the outgoing scene; a fade still in progress is
+  // dropped, keeping the scene it currently shows.
+  ScenePtr showing = m.running;
+  if (m.fade) {
+    auto fade = m.fade;
+    m.fade.reset();
+    showing = fade->swapped ? fade->in : fade->out;
+    touches_.setEnabled(fade->touchesWereOn);
+    exitScene(*fade);
+  }
+  m.running = showing;
+
+  if (!m.pendingFade) {
+    if (m.running) exitScene(*m.running);
+    m.running = next;
+    enterScene(*next);
+    return;
+  }
+  auto fade = std::make_shared<TransitionFade>();
+  fade->setName("TransitionFade");
+  fade->out = m.running;
+  fade->in = std::move(next);
+  fade->color = m.pendingColor;
+  fade->duration = m.pendingDuration;
+  fade->touchesWereOn = touches_.isEnabled();
+  touches_.setEnabled(false);
+  m.fade = fade;
+  m.running = fade;
+  enterScene(*fade);
+}
+
+void Director::stepTransition(float dt) {
+  auto& m = *impl_;
+  if (!m.fade) return;
+  auto fade = m.fade;
+  fade->elapsed += dt;
+  if (!fade->swapped && fade->elapsed + kSlack >= fade->duration / 2) {
+    fade->swapped = true;
+    if (fade->out) exitScene(*fade->out);
+    fade->out.reset();
+    enterScene(*fade->in);
+  }
+  if (fade->swapped && fade->elapsed + kSlack >= fade->duration && m.fade == fade) {
+    m.fade.reset();
+    m.running = fade->in;
+    touches_.setEnabled(fade->touchesWereOn);
+    exitScene(*fade);
+  }
+}
+
+void Director::runPhases(float dt) {
+  auto& nodes = impl_->nodes;
+  const size_t n = nodes.size();
+  auto walk = [&](auto&& phase) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!nodes[i].node) continue;
+      const NodePtr hold = nodes[i].ref.lock();   // a callback may drop the last owner
+      if (hold && hold->isRunning()) phase(*hold);
+    }
+  };
+  walk([dt](Node& node) { node.stepActions(dt); });
+  walk([dt](Node& node) { node.stepUpdate(dt); });
+  walk([dt](Node& node) { node.stepTimers(dt); });
+}
+
+void Director::advance(float dt) {
+  if (!animating_) return;
+  if (!std::isfinite(dt) || dt < 0.f) {
+    log("Director::advance: step %f refused", double(dt));
+    return;
+  }
+  ++frames_;
+  advancing_ = true;
+
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(impl_->queueMutex);
+    work.swap(impl_->queue);
+  }
+  for (auto& w : work) w();
+
+  applyPendingScene();
+  runPhases(dt);
+  stepTransition(dt);
+  time_ += dt;
+
+  impl_->compact();
+  advancing_ = false;
+  touches_.setRoot(getRunningScene());
+}
+
+void Director::drawFrame() {
+  if (!renderer_) return;
+  renderer_->beginFrame(int(winSize_.width), int(winSize_.height), Color4F{0.f, 0.f, 0.f, 1.f});
+  if (Scene* scene = getRunningScene()) scene->visit(*renderer_, Affine::identity(), 255);
+  renderer_->endFrame();
+}
+
+void Director::step(float dt) {
+  if (!animating_) return;
+  advance(dt);
+  drawFrame();
+}
+
+}  // namespace eng
