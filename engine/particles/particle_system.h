@@ -5,7 +5,7 @@
 // variance, blend functions, and the texture by file name or as embedded gzip+base64 data.
 // A damaged description logs one line and gives an emitter with nothing to emit.
 // Particles advance only in the director's step, from the shared random engine.
-// Depends on: scene, render, pugixml, zlib.
+// Depends on: particle_config, particle_emitter, scene, render.
 #pragma once
 
 #include <memory>
@@ -37,7 +37,13 @@ class ParticleSystem : public Node {
   void setPositionType(PositionType t);
   PositionType getPositionType() const;
   float getDuration() const;
+  // The blend the emitter draws with. From a description it is the file's blend made right
+  // for premultiplied textures (see particle_system.cpp); set here it is used as given.
   void setBlendFunc(BlendFunc b);
+  BlendFunc getBlendFunc() const;
+  const ParticleConfig& getConfig() const;
+  // True when the description could be read (false: the emitter emits nothing).
+  bool isValid() const;
 
   void onEnter() override;
   void update(float dt) override;
