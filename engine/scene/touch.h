@@ -4,10 +4,15 @@
 // a listener whose node or any ancestor is invisible, or whose node is not running, is
 // skipped. The first listener that claims the touch in onBegan gets its moved/ended/
 // cancelled; with swallowing on, nobody behind it sees the touch. A listener that declines
-// gets nothing more of that finger. The global switch turns all dispatching off and on.
+// gets nothing more of that finger. The global switch turns all dispatching off and on:
+// while it is off no new finger is dispatched, but a finger already claimed still gets its
+// moves and its end (or cancel), so nothing is left half-pressed. A listener's `enabled`
+// flag likewise only gates claiming. Handlers may add and remove listeners freely: each
+// dispatch walks a snapshot, and a listener removed meanwhile is asked nothing more.
 // Depends on: node.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,8 +59,14 @@ class TouchDispatcher {
   void touchEnded(int id, Vec2 location);
   void touchCancelled(int id, Vec2 location);
 
-  // Drawing order of the running scene, set by the director each frame.
+  // Drawing order of the running scene, set by the director each frame. Listeners whose
+  // owner is not in this tree are not asked. Without a root, each owner's own tree counts.
   void setRoot(Node* root) { root_ = root; }
+  Node* getRoot() const { return root_; }
+
+  // The listeners a new finger would be asked, in order (for tests and debugging).
+  std::vector<TouchListenerPtr> listenersInOrder();
+  size_t listenerCount();   // registered, after dropping those of destroyed owners
 
  private:
   struct Entry {
@@ -64,16 +75,30 @@ class TouchDispatcher {
     std::weak_ptr<Node> ownerAlive;
     int fixedPriority = 0;
     bool fixed = false;
+    bool tracked = false;   // ownerAlive was set from a shared owner
+    uint64_t order = 0;     // order of adding
+    bool ownerGone() const;
   };
   struct Claim {
     int touchId;
     TouchListenerPtr listener;
     Touch touch;
   };
+  struct Finger {
+    Touch touch;
+  };
+  enum class Phase { Moved, Ended, Cancelled };
+  bool isRegistered(const TouchListener* listener) const;
+  void dropDeadOwners();
+  Finger* finger(int id);
+  void deliver(int id, Vec2 location, Phase phase);
+
   std::vector<Entry> entries_;
   std::vector<Claim> claims_;
+  std::vector<Finger> fingers_;
   Node* root_ = nullptr;
   bool enabled_ = true;
+  uint64_t nextOrder_ = 0;
 };
 
 }  // namespace eng
