@@ -1,0 +1,148 @@
+#include "game_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/random.h"
+#include "shell/LookState.h"
+
+namespace gametest {
+
+namespace {
+
+constexpr hostmethod::Id kAllMethods[] = {
+    hostmethod::kGetCashPath,   hostmethod::kUnzipResources, hostmethod::kSaveImageToLibrary,
+    hostmethod::kOpenShare,     hostmethod::kShowMoreButton, hostmethod::kHideMoreButton,
+    hostmethod::kAnalyticsScreen, hostmethod::kShowRatePrompt, hostmethod::kStartServices,
+    hostmethod::kMessageBox,
+};
+
+}  // namespace
+
+FakeHost::FakeHost() {
+  hostRegistry().clear();
+  for (const hostmethod::Id& id : kAllMethods) {
+    methods_[id.name] = Method{id, {}, {}};
+    const std::string name = id.name;
+    hostRegistry().registerMethod(id.name, id.signature, [this, name](const std::vector<HostValue>& args) {
+      Method& method = methods_[name];
+      method.calls.push_back(args);
+      if (method.behaviour) return method.behaviour(args);
+      if (name == hostmethod::kGetCashPath.name) return HostValue{std::string(VELMORA_ASSET_DIR)};
+      return HostValue{};
+    });
+  }
+}
+
+FakeHost::~FakeHost() { hostRegistry().clear(); }
+
+const std::vector<std::vector<HostValue>>& FakeHost::calls(const std::string& name) const {
+  static const std::vector<std::vector<HostValue>> none;
+  auto it = methods_.find(name);
+  return it == methods_.end() ? none : it->second.calls;
+}
+
+void FakeHost::onCall(const std::string& name, std::function<HostValue(const std::vector<HostValue>&)> behaviour) {
+  methods_[name].behaviour = std::move(behaviour);
+}
+
+eng::Window& testWindow() {
+  static std::unique_ptr<eng::Window> window = [] {
+    eng::WindowConfig config;
+    config.width = kWindowWidth;
+    config.height = kWindowHeight;
+    config.headless = true;
+    config.vsync = false;
+    return eng::Window::create(config);
+  }();
+  if (!window) {
+    ADD_FAILURE() << "no headless window";
+    std::abort();
+  }
+  return *window;
+}
+
+void GameTest::SetUp() {
+  eng::Window& window = testWindow();
+  window.makeCurrent();
+  char pattern[] = "/tmp/velmora_game_XXXXXX";
+  writable_ = mkdtemp(pattern);
+  resetLookState();
+  eng::sharedRandom().seed(20260101u);
+  host_ = std::make_unique<FakeHost>();
+
+  eng::EngineConfig config;
+  config.windowPixels = {float(window.width()), float(window.height())};
+  config.writablePath = writable_;
+  config.audio = eng::Audio::Kind::Recording;
+  engine_ = std::make_unique<eng::Engine>(config);
+  engine_->files().setSearchPaths({VELMORA_ASSET_DIR});
+
+  // As start-up leaves them.
+  LookState& state = look();
+  state.HairNo = 1;
+  state.winSizeForx = {float(window.width()), float(window.height())};
+  state.ScaleForX = state.winSizeForx.width / 768.f;
+  state.ScaleForY = state.winSizeForx.height * 0.0009765625f;
+  state.isIphone = true;
+  director().setAnimationInterval(1.0 / 60.0);
+}
+
+void GameTest::TearDown() {
+  engine_.reset();
+  host_.reset();
+  resetLookState();
+  std::error_code ignored;
+  std::filesystem::remove_all(writable_, ignored);
+}
+
+void GameTest::start(eng::ScenePtr scene) {
+  director().runWithScene(std::move(scene));
+  step();
+}
+
+void GameTest::step(int frames) {
+  for (int i = 0; i < frames; ++i) director().step(kFrame);
+}
+
+int GameTest::framesFor(float seconds) { return static_cast<int>(std::lround(seconds * 60.f)); }
+
+void GameTest::stepSeconds(float seconds) { step(framesFor(seconds)); }
+
+void GameTest::touchDown(eng::Vec2 window) { director().getTouchDispatcher().touchBegan(nextTouchId_, window); }
+
+void GameTest::touchUp(eng::Vec2 window) { director().getTouchDispatcher().touchEnded(nextTouchId_++, window); }
+
+void GameTest::tapWindow(eng::Vec2 window) {
+  touchDown(window);
+  touchUp(window);
+}
+
+std::string GameTest::runningSceneName() const {
+  eng::Scene* scene = engine_->director().getRunningScene();
+  return scene ? scene->getName() : std::string();
+}
+
+size_t GameTest::effectsPlayed(const std::string& file) const {
+  size_t n = 0;
+  for (const eng::AudioEvent& e : engine_->audio().events())
+    if (e.kind == eng::AudioEvent::Kind::PlayEffect && e.file == file) ++n;
+  return n;
+}
+
+size_t GameTest::eventsOf(eng::AudioEvent::Kind kind) const {
+  size_t n = 0;
+  for (const eng::AudioEvent& e : engine_->audio().events())
+    if (e.kind == kind) ++n;
+  return n;
+}
+
+long GameTest::findEvent(eng::AudioEvent::Kind kind, const std::string& file, size_t from) const {
+  const auto& events = engine_->audio().events();
+  for (size_t i = from; i < events.size(); ++i)
+    if (events[i].kind == kind && (file.empty() || events[i].file == file)) return static_cast<long>(i);
+  return -1;
+}
+
+}  // namespace gametest

@@ -1,0 +1,183 @@
+// The story book: its pages, the opening glide, the language switch with its busy time,
+// preview, the way back and the capture that draws the pages without clipping.
+#include <gtest/gtest.h>
+
+#include "engine/render/image.h"
+#include "game_fixture.h"
+#include "shell/LookState.h"
+#include "story/StoryView.h"
+#include "toolkit/SettingsMenu.h"
+
+namespace {
+
+using gametest::GameTest;
+using Lang = StoryView::Language;
+using Item = SettingsMenu::Item;
+
+class Story : public GameTest {
+ protected:
+  void open() {
+    start(StoryView::createScene());
+    story_ = layer<StoryView>();
+    ASSERT_TRUE(story_);
+  }
+  // Inner container y when the view shows its top (first page) and its bottom.
+  float topY() const {
+    return story_->scrollView()->getContentSize().height - story_->scrollView()->getInnerContainerSize().height;
+  }
+  float containerY() const { return story_->scrollView()->getInnerContainer()->getPosition().y; }
+  void tapNode(eng::Node* n) { tapWindow(n->getPosition()); }
+  void tapItem(Item i) { tapWindow(story_->settings()->item(i)->getPosition()); }
+  void foldOut() {
+    tapItem(Item::Settings);
+    stepSeconds(0.7f);
+  }
+  void expectLanguage(Lang shown) {
+    const Lang hidden = shown == Lang::English ? Lang::Hindi : Lang::English;
+    for (int n = 1; n <= StoryView::kPages; ++n) {
+      EXPECT_EQ(story_->page(shown, n)->getScaleX(), sx()) << n;
+      EXPECT_EQ(story_->page(hidden, n)->getScaleX(), 0.f) << n;
+    }
+    EXPECT_EQ(story_->englishButton()->getOpacity(), shown == Lang::English ? 150 : 255);
+    EXPECT_EQ(story_->hindiButton()->getOpacity(), shown == Lang::Hindi ? 150 : 255);
+    EXPECT_FLOAT_EQ(story_->scrollView()->getInnerContainerSize().height,
+                    (shown == Lang::English ? 9600.446f : 9000.446f) * sx());
+  }
+  StoryView* story_ = nullptr;
+};
+
+TEST_F(Story, StacksTwentyPagesThatOnlyScroll) {
+  open();
+  eng::ScrollView* view = story_->scrollView();
+  EXPECT_EQ(view->getContentSize(), (eng::Size{576 * sx(), 688 * sx()}));
+  EXPECT_EQ(view->getPosition(), (eng::Vec2{384 * sx(), 456.5f * sy()}));
+  EXPECT_EQ(view->getAnchorPoint(), (eng::Vec2{0.5f, 0.5f}));
+  struct Book { Lang lang; float firstTop; };
+  constexpr Book kBooks[] = {{Lang::English, 9600.446f}, {Lang::Hindi, 9000.446f}};
+  for (const Book& b : kBooks) {
+    for (int n = 1; n <= StoryView::kPages; ++n) {
+      eng::Button* page = story_->page(b.lang, n);
+      EXPECT_EQ(page->getParent(), view->getInnerContainer());
+      EXPECT_EQ(page->getAnchorPoint(), (eng::Vec2{0.5f, 1.f}));
+      EXPECT_FLOAT_EQ(page->getPosition().x, 288 * sx());
+      EXPECT_FLOAT_EQ(page->getPosition().y, b.firstTop * sx() - (n - 1) * 1024 * sx()) << n;
+      EXPECT_EQ(page->getLocalZOrder(), 100);
+      EXPECT_FALSE(page->isTouchEnabled());
+    }
+  }
+  expectLanguage(Lang::English);
+  // The Hindi book is 600 x sx shorter.
+  EXPECT_FLOAT_EQ(story_->bookHeight(Lang::English) - story_->bookHeight(Lang::Hindi), 600 * sx());
+  EXPECT_EQ(story_->settings()->menu()->getLocalZOrder(), 110);
+  EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kAnalyticsScreen.name).at(0)[0]), "Velmora2 : StoryView");
+}
+
+TEST_F(Story, OpensByGlidingFromTheLastPageToTheFirst) {
+  open();
+  stepSeconds(0.2f);
+  EXPECT_NEAR(containerY(), 0.f, 0.5f) << "at the bottom after 0.1 s";
+  stepSeconds(0.2f);   // StartScroll at 0.3 s
+  EXPECT_GT(containerY(), topY() + 1.f) << "still on its way";
+  EXPECT_LT(containerY(), 0.f);
+  stepSeconds(1.6f);
+  EXPECT_NEAR(containerY(), topY(), 0.5f);
+}
+
+TEST_F(Story, SwitchesLanguageAndRefusesTapsWhileSettling) {
+  open();
+  stepSeconds(2.f);
+  audio().clearEvents();
+  tapNode(story_->hindiButton());
+  EXPECT_EQ(effectsPlayed("btn.mp3"), 1u);
+  EXPECT_EQ(effectsPlayed("particle.mp3"), 1u);
+  expectLanguage(Lang::Hindi);
+  step();
+  EXPECT_NEAR(containerY(), 0.f, 0.5f) << "jumped to the bottom";
+  stepSeconds(1.f);
+  tapNode(story_->englishButton());   // within 1.5 s of the change
+  expectLanguage(Lang::Hindi);
+  EXPECT_EQ(effectsPlayed("btn.mp3"), 1u);
+  stepSeconds(0.7f);
+  EXPECT_NEAR(containerY(), topY(), 0.5f) << "glided to the first page";
+
+  tapNode(story_->hindiButton());   // the current language: nothing
+  EXPECT_EQ(effectsPlayed("btn.mp3"), 1u);
+  tapNode(story_->englishButton());
+  expectLanguage(Lang::English);
+  stepSeconds(1.7f);
+  EXPECT_NEAR(containerY(), topY(), 0.5f);
+}
+
+TEST_F(Story, PreviewHidesTheLanguageNodesAndRefusesTheScene) {
+  open();
+  stepSeconds(2.f);
+  foldOut();
+  tapItem(Item::Preview);
+  ASSERT_TRUE(look().isPreviewOn);
+  for (eng::Node* n : {static_cast<eng::Node*>(story_->languageBackdrop()), static_cast<eng::Node*>(story_->englishButton()),
+                       static_cast<eng::Node*>(story_->hindiButton())})
+    EXPECT_FALSE(n->isVisible());
+  // Made visible by hand, the Hindi button still must not react.
+  story_->hindiButton()->setVisible(true);
+  tapNode(story_->hindiButton());
+  expectLanguage(Lang::English);
+  story_->hindiButton()->setVisible(false);
+  tapItem(Item::Preview);   // the menu still works
+  EXPECT_FALSE(look().isPreviewOn);
+  EXPECT_TRUE(story_->languageBackdrop()->isVisible());
+  EXPECT_TRUE(story_->englishButton()->isVisible());
+  EXPECT_TRUE(story_->hindiButton()->isVisible());
+}
+
+TEST_F(Story, BackToTheMapFadesAfterHalfASecond) {
+  open();
+  foldOut();
+  tapItem(Item::Back);
+  EXPECT_FALSE(director().getTouchDispatcher().isEnabled());
+  step(GameTest::framesFor(0.5f) - 3);
+  EXPECT_FALSE(director().isInTransition());
+  step(5);
+  EXPECT_TRUE(director().isInTransition());
+  stepSeconds(0.6f);
+  EXPECT_EQ(runningSceneName(), "LevelScreen");
+}
+
+// Counts pixels of a window rectangle (bottom-left origin) that are not near black.
+int litPixels(const eng::Image& image, eng::Rect r) {
+  int lit = 0;
+  for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+    for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+      const size_t i = (size_t(image.height - 1 - y) * image.width + x) * 4;
+      if (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2] > 60) ++lit;
+    }
+  return lit;
+}
+
+TEST_F(Story, CaptureDrawsEveryPageThenClipsAgain) {
+  open();
+  stepSeconds(2.f);   // at the first page: the rest of the book hangs below the view
+  foldOut();
+  // Only the pages may light the band under the view: hide what else could.
+  for (eng::Node* n : {static_cast<eng::Node*>(story_->frame())}) n->setVisible(false);
+  for (const auto& child : story_->getChildren())
+    if (child.get() != story_->scrollView() && child.get() != story_->settings()->menu()) child->setVisible(false);
+
+  eng::ScrollView* view = story_->scrollView();
+  const eng::Rect box = view->getBoundingBox();
+  // A band under the view, above the banner's top, across the middle of the pages.
+  const float bannerTop = eng::Sprite::create("share_bg_bottom.png")->getContentSize().height * sy();
+  const float bandTop = box.minY() - 2;
+  const float bandBottom = std::max(bannerTop + 2, bandTop - 40);
+  ASSERT_GT(bandTop, bandBottom) << "no room between the banner and the view at this window size";
+  const eng::Rect band{box.midX() - 60, bandBottom, 120, bandTop - bandBottom};
+
+  tapItem(Item::Save);
+  EXPECT_TRUE(view->isClippingEnabled()) << "clipping is back on right after the drawing";
+  step(2);
+  const eng::Image saved = eng::loadImageFile(writablePath() + "/" + SettingsMenu::kCaptureFile);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_GT(litPixels(saved, band), int(band.size.width * band.size.height / 2)) << "pages outside the view";
+  EXPECT_EQ(host().count(hostmethod::kSaveImageToLibrary.name), 1u);
+}
+
+}  // namespace
