@@ -9,6 +9,13 @@
 
 class AppDelegate {
  public:
+  AppDelegate();
+  ~AppDelegate();
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+  // Application objects alive in the process (one after any number of loads).
+  static int liveObjects();
+
   static eng::SurfaceAttributes surfaceAttributes();
   bool applicationDidFinishLaunching();   // needs Engine::get(); always true
   void applicationDidEnterBackground();

@@ -23,6 +23,8 @@ class HostRegistry {
   void clear();
   // Null when the class or method is missing.
   const HostMethod* find(const std::string& name, const std::string& signature) const;
+  // A copy taken under the lock (empty when missing): safe while another thread registers.
+  HostMethod get(const std::string& name, const std::string& signature) const;
 
  private:
   mutable std::mutex mutex_;
@@ -52,6 +54,11 @@ class NativeInterface {
   static void getScaleRatio(float ratio);
   // Runs on the main thread: scales the running scene toward its top edge.
   static void ScaleView();
+
+  // The thread that runs the frame loop; callbacks that touch the scene are handed to it.
+  // Recorded at load and at start-up (and at first use, on the thread that starts the process).
+  static void markMainThread();
+  static bool onMainThread();
 };
 
 // Host method names and signatures, shared by the game and the host that registers them.
