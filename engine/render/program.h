@@ -6,6 +6,7 @@
 // Depends on: base. Needs a current GL context.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,9 +39,14 @@ class Program {
   void setUniformInt(int location, int v) const;
 
  private:
+  friend class Renderer;
   Program() = default;
   unsigned name_ = 0;
   mutable std::unordered_map<std::string, int> locations_;
+  // The renderer's per-program bookkeeping: u_projection's location and which projection
+  // was uploaded last, so a program is only told about a new projection once.
+  int projectionLocation_ = -1;
+  uint64_t projectionStamp_ = 0;
 };
 
 using ProgramPtr = std::shared_ptr<Program>;

@@ -75,7 +75,9 @@ class Renderer {
   // Drawing into a render target; targets nest and restore the previous one on pop.
   void pushTarget(RenderTarget& target);
   void popTarget();
-  void clear(Color4F color);   // the current target (colour only)
+  // The whole current target (colour only; ignores scissor and mask). The colour is written
+  // as given, so pass premultiplied values.
+  void clear(Color4F color);
 
   // RGBA8 of the current target, rows bottom-up as GL returns them.
   std::vector<uint8_t> readPixels(int x, int y, int width, int height);
@@ -85,6 +87,10 @@ class Renderer {
 
   ProgramCache& programs() { return programs_; }
   const Texture2D* whiteTexture();
+
+  // Forgets every piece of GL state the renderer believes is bound and sets its own again.
+  // For code that had to talk to GL directly (another library sharing the context).
+  void invalidateState();
 
   int drawCalls() const { return drawCalls_; }   // since the last beginFrame
   Size targetSize() const;

@@ -1,5 +1,8 @@
 // engine/render/texture.h — a GL ES 2 texture with premultiplied-alpha content.
-// Depends on: base, image. Needs a current GL context to create one.
+// Texture coordinates: v = 0 is the first uploaded row, which is an image's top row but a
+// render target's bottom row.
+// Depends on: base, image. Needs a current GL context to create one, unless uploads are
+// switched off (a logic-only engine): then textures keep their size and key and no GL is used.
 #pragma once
 
 #include <memory>
@@ -19,6 +22,9 @@ class Texture2D {
   // An empty texture of the given size, for render targets.
   static std::shared_ptr<Texture2D> blank(int width, int height);
   ~Texture2D();
+  // Off: textures are made without GL (glName 0). On by default.
+  static void setUploadEnabled(bool enabled);
+  static bool uploadEnabled();
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;
 

@@ -1,0 +1,219 @@
+// PNG through libpng's simplified API, JPEG through libjpeg with a longjmp error handler.
+// Both decoders read the header first and refuse absurd sizes before allocating pixels.
+#include "engine/render/image.h"
+
+#include <png.h>
+#include <stdio.h>  // jpeglib.h needs FILE and size_t first
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <jpeglib.h>
+
+#include "engine/base/log.h"
+#include "engine/files/file_utils.h"
+
+namespace eng {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+bool sizeAcceptable(long w, long h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+
+Image decodePng(const uint8_t* data, size_t size, const std::string& name) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data, size)) {
+    log("image: %s: broken PNG (%s)", name.c_str(), png.message);
+    return {};
+  }
+  if (!sizeAcceptable(png.width, png.height)) {
+    log("image: %s: PNG size %ux%u is out of range", name.c_str(), png.width, png.height);
+    png_image_free(&png);
+    return {};
+  }
+  png.format = PNG_FORMAT_RGBA;
+  Image out;
+  out.width = int(png.width);
+  out.height = int(png.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) {
+    log("image: %s: broken PNG data (%s)", name.c_str(), png.message);
+    png_image_free(&png);
+    return {};
+  }
+  return out;
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFail(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  info->err->format_message(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr, int) {}
+
+// Everything the jump can skip lives outside the function that calls setjmp.
+struct JpegDecode {
+  jpeg_decompress_struct info;
+  JpegError err;
+  Image out;
+  std::vector<JSAMPLE> row;
+};
+
+bool decodeJpegInto(JpegDecode& d, const uint8_t* data, size_t size, const std::string& name) {
+  d.info.err = jpeg_std_error(&d.err.mgr);
+  d.err.mgr.error_exit = jpegFail;
+  d.err.mgr.emit_message = jpegQuiet;
+  d.err.message[0] = 0;
+  if (setjmp(d.err.jump)) {
+    log("image: %s: broken JPEG (%s)", name.c_str(), d.err.message);
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  jpeg_create_decompress(&d.info);
+  jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&d.info, TRUE);
+  if (!sizeAcceptable(long(d.info.image_width), long(d.info.image_height))) {
+    log("image: %s: JPEG size %ux%u is out of range", name.c_str(), d.info.image_width, d.info.image_height);
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  d.info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d.info);
+  const int w = int(d.info.output_width), h = int(d.info.output_height);
+  d.out.width = w;
+  d.out.height = h;
+  d.out.rgba.assign(size_t(w) * h * 4, 255);
+  d.row.resize(size_t(w) * 3);
+  while (d.info.output_scanline < d.info.output_height) {
+    JSAMPROW rows[1] = {d.row.data()};
+    const int y = int(d.info.output_scanline);
+    jpeg_read_scanlines(&d.info, rows, 1);
+    uint8_t* dst = d.out.rgba.data() + size_t(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      dst[x * 4 + 0] = d.row[x * 3 + 0];
+      dst[x * 4 + 1] = d.row[x * 3 + 1];
+      dst[x * 4 + 2] = d.row[x * 3 + 2];
+    }
+  }
+  jpeg_finish_decompress(&d.info);
+  jpeg_destroy_decompress(&d.info);
+  return true;
+}
+
+Image decodeJpeg(const uint8_t* data, size_t size, const std::string& name) {
+  auto d = std::make_unique<JpegDecode>();
+  if (!decodeJpegInto(*d, data, size, name)) return {};
+  return std::move(d->out);
+}
+
+struct JpegEncode {
+  jpeg_compress_struct info;
+  JpegError err;
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  std::vector<JSAMPLE> row;
+};
+
+bool encodeJpegInto(JpegEncode& e, const Image& image, int quality) {
+  e.info.err = jpeg_std_error(&e.err.mgr);
+  e.err.mgr.error_exit = jpegFail;
+  e.err.mgr.emit_message = jpegQuiet;
+  e.err.message[0] = 0;
+  if (setjmp(e.err.jump)) {
+    jpeg_destroy_compress(&e.info);
+    return false;
+  }
+  jpeg_create_compress(&e.info);
+  jpeg_mem_dest(&e.info, &e.buffer, &e.length);
+  e.info.image_width = JDIMENSION(image.width);
+  e.info.image_height = JDIMENSION(image.height);
+  e.info.input_components = 3;
+  e.info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&e.info);
+  jpeg_set_quality(&e.info, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+  jpeg_start_compress(&e.info, TRUE);
+  e.row.resize(size_t(image.width) * 3);
+  while (e.info.next_scanline < e.info.image_height) {
+    const uint8_t* src = image.rgba.data() + size_t(e.info.next_scanline) * image.width * 4;
+    for (int x = 0; x < image.width; ++x) {
+      e.row[x * 3 + 0] = src[x * 4 + 0];
+      e.row[x * 3 + 1] = src[x * 4 + 1];
+      e.row[x * 3 + 2] = src[x * 4 + 2];
+    }
+    JSAMPROW rows[1] = {e.row.data()};
+    jpeg_write_scanlines(&e.info, rows, 1);
+  }
+  jpeg_finish_compress(&e.info);
+  jpeg_destroy_compress(&e.info);
+  return true;
+}
+
+}  // namespace
+
+Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog) {
+  static constexpr uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (data && size >= 8 && std::memcmp(data, kPngMagic, 8) == 0) return decodePng(data, size, nameForLog);
+  if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return decodeJpeg(data, size, nameForLog);
+  log("image: %s: neither PNG nor JPEG (%zu bytes)", nameForLog.c_str(), data ? size : size_t(0));
+  return {};
+}
+
+Image loadImageFile(const std::string& path) {
+  const auto bytes = FileUtils::readFile(path);
+  if (!bytes) {
+    log("image: %s: cannot read the file", path.c_str());
+    return {};
+  }
+  return decodeImage(bytes->data(), bytes->size(), path);
+}
+
+bool saveImageFile(const Image& image, const std::string& path, ImageFormat format, int jpegQuality) {
+  if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4) {
+    log("image: %s: nothing to write (empty or short image)", path.c_str());
+    return false;
+  }
+  if (format == ImageFormat::PNG) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.width);
+    png.height = png_uint_32(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t length = 0;
+    if (!png_image_write_get_memory_size(png, length, 0, image.rgba.data(), 0, nullptr)) {
+      log("image: %s: PNG encoding failed (%s)", path.c_str(), png.message);
+      return false;
+    }
+    std::vector<uint8_t> bytes(length);
+    if (!png_image_write_to_memory(&png, bytes.data(), &length, 0, image.rgba.data(), 0, nullptr)) {
+      log("image: %s: PNG encoding failed (%s)", path.c_str(), png.message);
+      return false;
+    }
+    if (!FileUtils::writeFileAtomic(path, bytes.data(), length)) {
+      log("image: %s: cannot write the file", path.c_str());
+      return false;
+    }
+    return true;
+  }
+  auto e = std::make_unique<JpegEncode>();
+  const bool encoded = encodeJpegInto(*e, image, jpegQuality);
+  bool written = false;
+  if (encoded) written = FileUtils::writeFileAtomic(path, e->buffer, e->length);
+  if (e->buffer) free(e->buffer);
+  if (!encoded) log("image: %s: JPEG encoding failed (%s)", path.c_str(), e->err.message);
+  else if (!written) log("image: %s: cannot write the file", path.c_str());
+  return encoded && written;
+}
+
+}  // namespace eng

@@ -1,0 +1,464 @@
+// The batcher. Quads are appended to one client-side vertex array; the batch is drawn with
+// one glDrawElements over a static index buffer when a state change requires it (texture,
+// blend, program state, colour mask, scissor, target) or when the array is full.
+// GL state is remembered as bound, so each call is made only when the value differs.
+#include "engine/render/renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/render/gl_internal.h"
+
+namespace eng {
+
+static_assert(sizeof(Vertex) == 20, "the vertex layout is shared with the shaders");
+static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are copied as four vertices");
+
+namespace {
+
+// 16-bit indices reach 65536 vertices; 8192 quads stay well inside.
+constexpr size_t kMaxQuads = 8192;
+
+// Every projection gets a fresh number, shared across renderers, so that a program knows
+// whether the matrix it holds is the current one.
+std::atomic<uint64_t> gProjectionStamp{0};
+
+using Mask = std::array<bool, 4>;
+constexpr Mask kAllChannels{true, true, true, true};
+
+struct ScissorBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ScissorBox&) const = default;
+};
+
+ScissorBox toBox(const Rect& r) {
+  const long x0 = std::lround(r.minX()), y0 = std::lround(r.minY());
+  const long x1 = std::lround(r.maxX()), y1 = std::lround(r.maxY());
+  return {int(x0), int(y0), int(std::max(0L, x1 - x0)), int(std::max(0L, y1 - y0))};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+  const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool isTrueErase(const Mask& mask, BlendFunc blend) {
+  return !mask[0] && !mask[1] && !mask[2] && mask[3] &&
+         blend == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  GLuint vbo = 0, ibo = 0;
+  ProgramPtr standard;
+  TexturePtr white;
+
+  // The batch being collected.
+  std::vector<Vertex> vertices;
+  size_t quads = 0;
+  GLuint batchTexture = 0;
+  BlendFunc batchBlend;
+  const ProgramState* batchState = nullptr;
+
+  // What is asked for.
+  Mask mask = kAllChannels;
+  std::vector<Rect> scissors;
+  int width = 0, height = 0;
+  GLuint framebuffer = 0;
+  uint64_t projection = 0;
+  struct Frame {
+    GLuint framebuffer;
+    int width, height;
+    std::vector<Rect> scissors;
+    uint64_t projection;
+  };
+  std::vector<Frame> targets;
+
+  // What GL has bound (valid only when `known`).
+  bool known = false;
+  GLuint boundTexture = 0;
+  uint64_t textureDeletions = 0;
+  GLuint boundProgram = 0;
+  bool blendOn = false;
+  BlendFunc boundBlend;
+  Mask boundMask = kAllChannels;
+  bool scissorOn = false;
+  ScissorBox boundScissor;
+
+  std::vector<std::function<void()>> tasks;
+
+  void bindBuffers() {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+  }
+
+  // Sets the whole GL state to the remembered values and trusts them from then on.
+  void forceState() {
+    bindBuffers();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture = 0;
+    textureDeletions = gl_internal::textureDeletions();
+    glUseProgram(0);
+    boundProgram = 0;
+    glEnable(GL_BLEND);
+    blendOn = true;
+    boundBlend = BlendFunc::premultiplied();
+    glBlendFunc(GLenum(boundBlend.src), GLenum(boundBlend.dst));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    boundMask = kAllChannels;
+    glDisable(GL_SCISSOR_TEST);
+    scissorOn = false;
+    boundScissor = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    // Every program must take the projection again.
+    projection = ++gProjectionStamp;
+    known = true;
+  }
+
+  void setTexture(GLuint name) {
+    const uint64_t deletions = gl_internal::textureDeletions();
+    if (deletions != textureDeletions) {
+      // A deleted name may have been reused: the remembered binding means nothing now.
+      textureDeletions = deletions;
+      boundTexture = ~0u;
+    }
+    if (boundTexture != name) {
+      glBindTexture(GL_TEXTURE_2D, name);
+      boundTexture = name;
+    }
+  }
+
+  void setBlend(BlendFunc blend) {
+    const bool on = !(blend == BlendFunc::disabled());
+    if (on != blendOn) {
+      if (on) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+      blendOn = on;
+    }
+    if (on && !(blend == boundBlend)) {
+      glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
+      boundBlend = blend;
+    }
+  }
+
+  void setMask(const Mask& m) {
+    if (m == boundMask) return;
+    glColorMask(m[0], m[1], m[2], m[3]);
+    boundMask = m;
+  }
+
+  void setScissor(bool on, ScissorBox box) {
+    if (on != scissorOn) {
+      if (on) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      scissorOn = on;
+    }
+    if (on && !(box == boundScissor)) {
+      glScissor(box.x, box.y, box.w, box.h);
+      boundScissor = box;
+    }
+  }
+
+  void setProjection(int w, int h) {
+    width = w;
+    height = h;
+    projection = ++gProjectionStamp;
+  }
+
+  void useProgram(Program& program) {
+    if (boundProgram != program.glName()) {
+      glUseProgram(program.glName());
+      boundProgram = program.glName();
+    }
+    if (program.projectionStamp_ != projection) {
+      // Column-major orthographic projection of [0, w] x [0, h] onto clip space.
+      const float w = width > 0 ? float(width) : 1.f, h = height > 0 ? float(height) : 1.f;
+      const float m[16] = {2.f / w, 0, 0, 0, 0, 2.f / h, 0, 0, 0, 0, -1.f, 0, -1.f, -1.f, 0, 1.f};
+      if (program.projectionLocation_ >= 0) glUniformMatrix4fv(program.projectionLocation_, 1, GL_FALSE, m);
+      program.projectionStamp_ = projection;
+    }
+  }
+
+  void flush(int& drawCalls) {
+    if (quads == 0) return;
+    Program* program = batchState && batchState->program() ? batchState->program().get() : standard.get();
+    if (!program) {
+      quads = 0;
+      vertices.clear();
+      return;
+    }
+    useProgram(*program);
+    if (batchState) batchState->applyUniforms();
+    setTexture(batchTexture);
+    setBlend(batchBlend);
+    setMask(isTrueErase(mask, batchBlend) ? kAllChannels : mask);
+    if (scissors.empty()) setScissor(false, {});
+    else setScissor(true, toBox(scissors.back()));
+    // Orphan and refill: the driver need not wait for the previous draw to finish reading.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads * 4 * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls;
+    quads = 0;
+    vertices.clear();
+  }
+
+  void bindTarget(GLuint fbo, int w, int h) {
+    framebuffer = fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    setProjection(w, h);
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  Impl& im = *impl_;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  im.width = viewport[2];
+  im.height = viewport[3];
+  glGenBuffers(1, &im.vbo);
+  glGenBuffers(1, &im.ibo);
+  std::vector<uint16_t> indices(kMaxQuads * 6);
+  for (size_t q = 0; q < kMaxQuads; ++q) {
+    const uint16_t base = uint16_t(q * 4);
+    // bl, br, tl and tl, br, tr: two triangles of the same winding.
+    const uint16_t pattern[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                 uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)};
+    std::memcpy(&indices[q * 6], pattern, sizeof pattern);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, im.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+  im.vertices.reserve(kMaxQuads * 4);
+  im.standard = programs_.standardSprite();
+  if (!im.standard) log("renderer: the standard sprite program is missing; nothing will be drawn");
+  im.forceState();
+}
+
+Renderer::~Renderer() {
+  if (!gl_internal::hasContext()) return;
+  glDeleteBuffers(1, &impl_->vbo);
+  glDeleteBuffers(1, &impl_->ibo);
+}
+
+void Renderer::invalidateState() {
+  flush();
+  impl_->forceState();
+}
+
+void Renderer::beginFrame(int width, int height, Color4F clearColor) {
+  Impl& im = *impl_;
+  flush();
+  drawCalls_ = 0;
+  if (!im.targets.empty()) {
+    log("renderer: %zu render target(s) still pushed at the start of a frame; dropping them", im.targets.size());
+    im.targets.clear();
+  }
+  im.scissors.clear();
+  im.mask = kAllChannels;
+  im.bindTarget(0, width, height);
+  clear(clearColor);
+}
+
+void Renderer::endFrame() {
+  flush();
+  // Tasks queued while these run belong to the next frame.
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(impl_->tasks);
+  for (auto& task : tasks)
+    if (task) task();
+}
+
+void Renderer::drawQuad(const Texture2D* texture, const Quad& quad, BlendFunc blend, const ProgramState* state) {
+  drawQuads(texture, &quad, 1, blend, state);
+}
+
+void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend,
+                         const ProgramState* state) {
+  if (count == 0 || !quads) return;
+  Impl& im = *impl_;
+  if (!texture) texture = whiteTexture();
+  const GLuint name = texture ? texture->glName() : 0;
+  if (im.quads > 0 && (name != im.batchTexture || !(blend == im.batchBlend) || state != im.batchState)) flush();
+  im.batchTexture = name;
+  im.batchBlend = blend;
+  im.batchState = state;
+  while (count > 0) {
+    if (im.quads == kMaxQuads) flush();
+    const size_t n = std::min(count, kMaxQuads - im.quads);
+    const Vertex* first = &quads->bl;
+    im.vertices.insert(im.vertices.end(), first, first + n * 4);
+    im.quads += n;
+    quads += n;
+    count -= n;
+  }
+}
+
+void Renderer::flush() { impl_->flush(drawCalls_); }
+
+void Renderer::setColorMask(bool r, bool g, bool b, bool a) {
+  const Mask m{r, g, b, a};
+  if (m == impl_->mask) return;
+  flush();
+  impl_->mask = m;
+}
+
+void Renderer::pushScissor(const Rect& rect) {
+  flush();
+  auto& s = impl_->scissors;
+  s.push_back(s.empty() ? Rect(rect.origin, Size(std::max(0.f, rect.size.width), std::max(0.f, rect.size.height)))
+                        : intersect(s.back(), rect));
+}
+
+void Renderer::popScissor() {
+  if (impl_->scissors.empty()) {
+    log("renderer: popScissor without a matching pushScissor");
+    return;
+  }
+  flush();
+  impl_->scissors.pop_back();
+}
+
+void Renderer::pushTarget(RenderTarget& target) {
+  Impl& im = *impl_;
+  flush();
+  im.targets.push_back({im.framebuffer, im.width, im.height, std::move(im.scissors), im.projection});
+  im.scissors.clear();
+  im.bindTarget(target.framebuffer(), target.width(), target.height());
+}
+
+void Renderer::popTarget() {
+  Impl& im = *impl_;
+  if (im.targets.empty()) {
+    log("renderer: popTarget without a matching pushTarget");
+    return;
+  }
+  flush();
+  Impl::Frame frame = std::move(im.targets.back());
+  im.targets.pop_back();
+  im.bindTarget(frame.framebuffer, frame.width, frame.height);
+  im.scissors = std::move(frame.scissors);
+}
+
+void Renderer::clear(Color4F color) {
+  Impl& im = *impl_;
+  flush();
+  im.setMask(kAllChannels);
+  im.setScissor(false, {});
+  glClearColor(color.r, color.g, color.b, color.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+std::vector<uint8_t> Renderer::readPixels(int x, int y, int width, int height) {
+  flush();
+  if (width <= 0 || height <= 0) return {};
+  std::vector<uint8_t> pixels(size_t(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+void Renderer::runAfterDraw(std::function<void()> task) { impl_->tasks.push_back(std::move(task)); }
+
+const Texture2D* Renderer::whiteTexture() {
+  if (!impl_->white) {
+    Image white;
+    white.width = white.height = 2;
+    white.rgba.assign(16, 255);
+    impl_->white = Texture2D::fromImage(white, "(white)");
+  }
+  return impl_->white.get();
+}
+
+Size Renderer::targetSize() const { return {float(impl_->width), float(impl_->height)}; }
+
+// --- render targets ---
+
+std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
+  constexpr int kMaxSide = 16384;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    log("render target: refusing a %dx%d target", width, height);
+    return nullptr;
+  }
+  std::shared_ptr<RenderTarget> t(new RenderTarget);
+  t->width_ = width;
+  t->height_ = height;
+  t->texture_ = Texture2D::blank(width, height);
+  if (!Texture2D::uploadEnabled()) return t;   // logic only: a size without pixels
+
+  GLint previousFbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+  glGenFramebuffers(1, &t->fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture_->glName(), 0);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status == GL_FRAMEBUFFER_COMPLETE) {
+    // New texture memory is undefined; start transparent without disturbing the
+    // renderer's mask and scissor.
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    log("render target: %dx%d framebuffer incomplete (0x%x)", width, height, status);
+    return nullptr;
+  }
+  return t;
+}
+
+RenderTarget::~RenderTarget() {
+  if (fbo_ && gl_internal::hasContext()) glDeleteFramebuffers(1, &fbo_);
+}
+
+Image RenderTarget::toImage(Renderer& renderer) {
+  Image image;
+  if (!fbo_) return image;
+  renderer.pushTarget(*this);
+  std::vector<uint8_t> pixels = renderer.readPixels(0, 0, width_, height_);
+  renderer.popTarget();
+  image.width = width_;
+  image.height = height_;
+  image.rgba.resize(pixels.size());
+  const size_t row = size_t(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* src = pixels.data() + size_t(height_ - 1 - y) * row;
+    uint8_t* dst = image.rgba.data() + size_t(y) * row;
+    for (int x = 0; x < width_; ++x) {
+      const unsigned a = src[x * 4 + 3];
+      for (int c = 0; c < 3; ++c) {
+        const unsigned v = a ? (src[x * 4 + c] * 255u + a / 2) / a : 0u;
+        dst[x * 4 + c] = uint8_t(std::min(255u, v));
+      }
+      dst[x * 4 + 3] = uint8_t(a);
+    }
+  }
+  return image;
+}
+
+}  // namespace eng

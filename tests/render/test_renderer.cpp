@@ -1,0 +1,434 @@
+// The batcher against real GL (Mesa llvmpipe under the offscreen driver): every expectation
+// is a pixel read back from a target, with the tolerance stated where blending rounds.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include "gl_env.h"
+
+namespace eng::test {
+namespace {
+
+class RendererTest : public GlTest {
+ protected:
+  // A target of `side` pixels cleared to `clear`, pushed for drawing.
+  RenderTargetPtr pushCanvas(int side, Color4F clear) {
+    auto target = RenderTarget::create(side, side);
+    EXPECT_NE(target, nullptr);
+    renderer->pushTarget(*target);
+    renderer->clear(clear);
+    return target;
+  }
+};
+
+TEST_F(RendererTest, QuadsLandOnTheirPixelsWithABottomLeftOrigin) {
+  struct Case {
+    Rect quad;
+    int insideX, insideY, outsideX, outsideY;
+  };
+  constexpr Case kCases[] = {
+      {{0, 0, 10, 10}, 0, 0, 10, 10},        // bottom-left corner of the target
+      {{54, 22, 10, 4}, 54, 25, 54, 26},     // top edge is exclusive
+      {{100, 100, 28, 28}, 127, 127, 99, 100},
+      {{-5, -5, 10, 10}, 4, 4, 5, 5},        // partly outside the target
+  };
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  for (const Case& c : kCases) {
+    renderer->clear({0, 0, 0, 1});
+    renderer->drawQuad(nullptr, quadAt(c.quad.minX(), c.quad.minY(), c.quad.size.width, c.quad.size.height,
+                                       {0, 255, 0, 255}),
+                       BlendFunc::premultiplied());
+    EXPECT_TRUE(near(pixelAt(*renderer, c.insideX, c.insideY), {0, 255, 0, 255}, 0)) << c.quad.minX();
+    EXPECT_TRUE(near(pixelAt(*renderer, c.outsideX, c.outsideY), {0, 0, 0, 255}, 0)) << c.quad.minX();
+  }
+  renderer->endFrame();
+}
+
+TEST_F(RendererTest, ReadPixelsReturnsRowsBottomUp) {
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  renderer->drawQuad(nullptr, quadAt(0, 0, 2, 1, {255, 0, 0, 255}), BlendFunc::premultiplied());
+  const auto px = renderer->readPixels(0, 0, 2, 2);
+  ASSERT_EQ(px.size(), 16u);
+  EXPECT_EQ(px[0], 255);    // row 0 is y = 0, the red one
+  EXPECT_EQ(px[8], 0);      // row 1 is y = 1
+  EXPECT_TRUE(renderer->readPixels(0, 0, 0, 4).empty());
+  renderer->endFrame();
+}
+
+TEST_F(RendererTest, TexturesArePremultipliedOnUpload) {
+  // Straight (255, 0, 0, 128) becomes (128, 0, 0, 128); written without blending it shows as is.
+  auto canvas = pushCanvas(8, {0, 0, 0, 0});
+  auto tex = solidTexture(2, 2, {255, 0, 0, 128});
+  renderer->drawQuad(tex.get(), quadAt(0, 0, 8, 8), BlendFunc::disabled());
+  EXPECT_TRUE(near(pixelAt(*renderer, 4, 4), {128, 0, 0, 128}, 1));
+  renderer->popTarget();
+}
+
+TEST_F(RendererTest, EachBlendFunctionComposesAsItsFactorsSay) {
+  // Source texel premultiplied (128, 0, 0, 128) over opaque blue.
+  struct Case {
+    const char* name;
+    BlendFunc blend;
+    Rgba expected;
+  };
+  const Case kCases[] = {
+      {"premultiplied", BlendFunc::premultiplied(), {128, 0, 127, 255}},
+      {"straight", BlendFunc::straight(), {64, 0, 127, 191}},
+      {"additive", BlendFunc::additive(), {64, 0, 255, 255}},
+      {"disabled", BlendFunc::disabled(), {128, 0, 0, 128}},
+      {"multiply", {BlendFactor::DstColor, BlendFactor::Zero}, {0, 0, 0, 128}},
+  };
+  auto tex = solidTexture(2, 2, {255, 0, 0, 128});
+  auto canvas = pushCanvas(8, {0, 0, 1, 1});
+  for (const Case& c : kCases) {
+    renderer->clear({0, 0, 1, 1});
+    renderer->drawQuad(tex.get(), quadAt(0, 0, 8, 8), c.blend);
+    EXPECT_TRUE(near(pixelAt(*renderer, 3, 3), c.expected, 2)) << c.name;
+  }
+  renderer->popTarget();
+}
+
+TEST_F(RendererTest, VertexColourTintsPremultiplied) {
+  // Half-transparent white tint over an opaque texel: the vertex colour (128,128,128,128)
+  // scales all four channels.
+  auto tex = solidTexture(2, 2, {200, 100, 50, 255});
+  auto canvas = pushCanvas(8, {0, 0, 0, 0});
+  renderer->drawQuad(tex.get(), quadAt(0, 0, 8, 8, {128, 128, 128, 128}), BlendFunc::premultiplied());
+  EXPECT_TRUE(near(pixelAt(*renderer, 2, 2), {100, 50, 25, 128}, 1));
+  renderer->popTarget();
+}
+
+TEST_F(RendererTest, ColourMaskKeepsTheMaskedChannels) {
+  struct Case {
+    std::array<bool, 4> mask;
+    Rgba expected;   // opaque white drawn over (0, 0, 0, 0)
+  };
+  constexpr Case kCases[] = {
+      {{true, true, true, true}, {255, 255, 255, 255}},
+      {{true, false, false, false}, {255, 0, 0, 0}},
+      {{false, true, false, true}, {0, 255, 0, 255}},
+      {{false, false, false, true}, {0, 0, 0, 255}},   // alpha only, ordinary blend: no erase rule
+      {{false, false, false, false}, {0, 0, 0, 0}},
+  };
+  auto canvas = pushCanvas(8, {0, 0, 0, 0});
+  for (const Case& c : kCases) {
+    renderer->clear({0, 0, 0, 0});
+    renderer->setColorMask(c.mask[0], c.mask[1], c.mask[2], c.mask[3]);
+    renderer->drawQuad(nullptr, quadAt(0, 0, 8, 8), BlendFunc::premultiplied());
+    renderer->setColorMask(true, true, true, true);
+    EXPECT_TRUE(near(pixelAt(*renderer, 1, 1), c.expected, 0));
+  }
+  renderer->popTarget();
+}
+
+TEST_F(RendererTest, AlphaOnlyEraseScalesColourWithAlpha) {
+  // A soft brush: one row of white texels with alpha 0, 64, 128 and 255, drawn one texel
+  // per pixel so each pixel samples exactly one texel.
+  Image brushImage;
+  brushImage.width = 4;
+  brushImage.height = 1;
+  brushImage.rgba = {255, 255, 255, 0, 255, 255, 255, 64, 255, 255, 255, 128, 255, 255, 255, 255};
+  auto brush = Texture2D::fromImage(brushImage, "brush");
+  auto canvas = pushCanvas(8, {1, 0, 0, 1});   // opaque red canvas
+  renderer->setColorMask(false, false, false, true);
+  renderer->drawQuad(brush.get(), quadAt(2, 2, 4, 1), {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+  renderer->setColorMask(true, true, true, true);
+  struct Expect {
+    int x;
+    Rgba texel;
+  };
+  constexpr Expect kExpected[] = {
+      {1, {255, 0, 0, 255}},   // outside the brush
+      {2, {255, 0, 0, 255}},   // alpha 0 leaves the canvas alone
+      {3, {191, 0, 0, 191}},   // colour scaled exactly like alpha
+      {4, {127, 0, 0, 127}},
+      {5, {0, 0, 0, 0}},       // fully erased keeps no colour
+  };
+  for (const Expect& e : kExpected) EXPECT_TRUE(near(pixelAt(*renderer, e.x, 2), e.texel, 1)) << e.x;
+  // The canvas, read back straight, is still pure red wherever anything is left.
+  const Image image = canvas->toImage(*renderer);
+  const uint8_t* row = &image.rgba[size_t(image.height - 1 - 2) * image.width * 4];
+  EXPECT_NEAR(row[3 * 4 + 0], 255, 2);
+  EXPECT_EQ(row[5 * 4 + 3], 0);
+  renderer->popTarget();
+}
+
+TEST_F(RendererTest, ScissorsNestByIntersection) {
+  struct Case {
+    const char* name;
+    std::vector<Rect> stack;
+    std::vector<std::pair<int, int>> lit, dark;
+  };
+  const Case kCases[] = {
+      {"one", {{10, 10, 20, 20}}, {{10, 10}, {29, 29}}, {{9, 10}, {30, 29}, {10, 30}}},
+      {"nested", {{10, 10, 20, 20}, {20, 0, 40, 15}}, {{20, 10}, {29, 14}}, {{19, 12}, {30, 12}, {25, 15}}},
+      {"disjoint", {{0, 0, 10, 10}, {50, 50, 10, 10}}, {}, {{5, 5}, {55, 55}}},
+  };
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  for (const Case& c : kCases) {
+    renderer->clear({0, 0, 0, 1});
+    for (const Rect& r : c.stack) renderer->pushScissor(r);
+    renderer->drawQuad(nullptr, quadAt(0, 0, kWindowSide, kWindowSide), BlendFunc::premultiplied());
+    for (size_t i = 0; i < c.stack.size(); ++i) renderer->popScissor();
+    for (auto [x, y] : c.lit) EXPECT_EQ(pixelAt(*renderer, x, y)[0], 255) << c.name << " " << x << "," << y;
+    for (auto [x, y] : c.dark) EXPECT_EQ(pixelAt(*renderer, x, y)[0], 0) << c.name << " " << x << "," << y;
+  }
+  // Popping the inner one restores the outer clip.
+  renderer->clear({0, 0, 0, 1});
+  renderer->pushScissor({0, 0, 64, 64});
+  renderer->pushScissor({0, 0, 8, 8});
+  renderer->popScissor();
+  renderer->drawQuad(nullptr, quadAt(0, 0, kWindowSide, kWindowSide), BlendFunc::premultiplied());
+  renderer->popScissor();
+  EXPECT_EQ(pixelAt(*renderer, 40, 40)[0], 255);
+  EXPECT_EQ(pixelAt(*renderer, 70, 70)[0], 0);
+  renderer->endFrame();
+}
+
+TEST_F(RendererTest, TargetsNestAndRestoreSizeAndContent) {
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  auto outer = RenderTarget::create(32, 16);
+  auto inner = RenderTarget::create(8, 8);
+  ASSERT_TRUE(outer && inner);
+  renderer->pushScissor({0, 0, 1, 1});   // a clip of the window must not reach into targets
+  renderer->pushTarget(*outer);
+  EXPECT_EQ(renderer->targetSize(), Size(32, 16));
+  renderer->clear({1, 0, 0, 1});
+  renderer->pushTarget(*inner);
+  EXPECT_EQ(renderer->targetSize(), Size(8, 8));
+  renderer->clear({0, 0, 0, 0});
+  renderer->drawQuad(nullptr, quadAt(0, 0, 4, 4, {0, 0, 255, 255}), BlendFunc::premultiplied());
+  renderer->popTarget();
+  EXPECT_EQ(renderer->targetSize(), Size(32, 16));
+  // The outer projection is back: a quad at its top-right corner lands there.
+  renderer->drawQuad(nullptr, quadAt(30, 14, 2, 2, {0, 255, 0, 255}), BlendFunc::premultiplied());
+  EXPECT_TRUE(near(pixelAt(*renderer, 31, 15), {0, 255, 0, 255}, 0));
+  EXPECT_TRUE(near(pixelAt(*renderer, 0, 0), {255, 0, 0, 255}, 0));
+  renderer->popTarget();
+  renderer->popScissor();
+  EXPECT_EQ(renderer->targetSize(), Size(kWindowSide, kWindowSide));
+
+  const Image in = inner->toImage(*renderer);
+  ASSERT_EQ(in.width, 8);
+  // Top row first: the blue quad drawn at the bottom-left is in the last rows.
+  EXPECT_EQ(in.rgba[size_t(7 * 8) * 4 + 2], 255);
+  EXPECT_EQ(in.rgba[3], 0);
+  const Image out = outer->toImage(*renderer);
+  EXPECT_EQ(out.rgba[0], 255);   // top-left of the outer target stayed red
+  renderer->endFrame();
+}
+
+TEST_F(RendererTest, UnbalancedPopsAreLoggedAndHarmless) {
+  LogCapture logs;
+  renderer->beginFrame(kWindowSide, kWindowSide);
+  renderer->popTarget();
+  renderer->popScissor();
+  EXPECT_EQ(logs.lines.size(), 2u);
+  EXPECT_EQ(renderer->targetSize(), Size(kWindowSide, kWindowSide));
+  renderer->endFrame();
+}
+
+TEST_F(RendererTest, RefusesTargetsOfImpossibleSize) {
+  LogCapture logs;
+  for (auto [w, h] : {std::pair{0, 10}, {10, -1}, {20000, 4}}) EXPECT_EQ(RenderTarget::create(w, h), nullptr);
+  EXPECT_EQ(logs.lines.size(), 3u);
+}
+
+TEST_F(RendererTest, DrawCallsStartOnlyOnStateChanges) {
+  auto a = solidTexture(2, 2, {255, 0, 0, 255});
+  auto b = solidTexture(2, 2, {0, 255, 0, 255});
+  auto program = renderer->programs().standardSprite();
+  ProgramState s1(program), s2(program);
+  enum class Change { None, Texture, Blend, State, Mask, Scissor };
+  struct Case {
+    const char* name;
+    Change change;
+    int quads;
+    int expectedCalls;
+  };
+  constexpr Case kCases[] = {
+      {"same state", Change::None, 50, 1},
+      {"many quads overflow the buffer once", Change::None, 10000, 2},
+      {"alternating textures", Change::Texture, 50, 50},
+      {"alternating blends", Change::Blend, 10, 10},
+      {"alternating program states", Change::State, 10, 10},
+      {"alternating masks", Change::Mask, 10, 10},
+      {"alternating scissors", Change::Scissor, 10, 10},
+  };
+  for (const Case& c : kCases) {
+    renderer->beginFrame(kWindowSide, kWindowSide);
+    for (int i = 0; i < c.quads; ++i) {
+      const bool odd = i % 2 == 1;
+      const Texture2D* tex = c.change == Change::Texture && odd ? b.get() : a.get();
+      const BlendFunc blend = c.change == Change::Blend && odd ? BlendFunc::additive() : BlendFunc::premultiplied();
+      const ProgramState* state = c.change == Change::State ? (odd ? &s2 : &s1) : nullptr;
+      if (c.change == Change::Mask) renderer->setColorMask(true, true, true, !odd);
+      if (c.change == Change::Scissor) renderer->pushScissor({0, 0, float(10 + i), 50});
+      renderer->drawQuad(tex, quadAt(float(i % 100), 0, 4, 4), blend, state);
+      if (c.change == Change::Scissor) renderer->popScissor();
+    }
+    renderer->setColorMask(true, true, true, true);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->drawCalls(), c.expectedCalls) << c.name;
+  }
+  // A frame with nothing drawn draws nothing, and the count restarts each frame.
+  renderer->beginFrame(kWindowSide, kWindowSide);
+  renderer->endFrame();
+  EXPECT_EQ(renderer->drawCalls(), 0);
+}
+
+TEST_F(RendererTest, DrawQuadsBatchesAnArrayInOneCall) {
+  std::vector<Quad> quads;
+  for (int i = 0; i < 16; ++i) quads.push_back(quadAt(float(i * 8), 0, 8, 8, {0, 0, 255, 255}));
+  renderer->beginFrame(kWindowSide, kWindowSide);
+  renderer->drawQuads(nullptr, quads.data(), quads.size(), BlendFunc::premultiplied());
+  renderer->flush();
+  EXPECT_EQ(renderer->drawCalls(), 1);
+  EXPECT_EQ(pixelAt(*renderer, 127, 4)[2], 255);
+  renderer->endFrame();
+}
+
+TEST_F(RendererTest, CustomProgramRunsItsUniformCallbackPerDraw) {
+  // The tint shape game code uses: the standard vertex shader with its own fragment text.
+  const char* kSwapFragment = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform mat3 u_hue;
+void main() {
+  vec4 texel = texture2D(u_texture, v_texCoord);
+  gl_FragColor = vec4(u_hue * texel.rgb, texel.a);
+}
+)";
+  auto program = Program::create(shaders::kSpriteVertex, kSwapFragment);
+  ASSERT_NE(program, nullptr);
+  renderer->programs().add("swap", program);
+  EXPECT_EQ(renderer->programs().get("swap"), program);
+  // Row-major red -> green, green -> blue, blue -> red, uploaded without transpose.
+  const float kRotate[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  auto state = std::make_shared<ProgramState>(program);
+  int calls = 0, seenLocation = -2;
+  state->setUniformCallback("u_hue", [&](const Program& p, int location) {
+    ++calls;
+    seenLocation = location;
+    p.setUniformMatrix3(location, kRotate);
+  });
+  auto red = solidTexture(2, 2, {255, 0, 0, 255});
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  // Vertex colour is ignored by this program: half opacity still draws opaque.
+  renderer->drawQuad(red.get(), quadAt(0, 0, 8, 8, {128, 128, 128, 128}), BlendFunc::premultiplied(), state.get());
+  renderer->drawQuad(nullptr, quadAt(8, 0, 8, 8, {255, 0, 0, 255}), BlendFunc::premultiplied());
+  renderer->drawQuad(red.get(), quadAt(16, 0, 8, 8), BlendFunc::premultiplied(), state.get());
+  renderer->endFrame();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(seenLocation, program->uniformLocation("u_hue"));
+  EXPECT_GE(seenLocation, 0);
+  EXPECT_TRUE(near(pixelAt(*renderer, 4, 4), {0, 255, 0, 255}, 1));
+  EXPECT_TRUE(near(pixelAt(*renderer, 12, 4), {255, 0, 0, 255}, 0));   // the standard program again
+  EXPECT_TRUE(near(pixelAt(*renderer, 20, 4), {0, 255, 0, 255}, 1));
+  EXPECT_EQ(program->uniformLocation("u_missing"), -1);
+}
+
+TEST_F(RendererTest, BrokenShadersLogAndYieldNull) {
+  struct Case {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+  };
+  const Case kCases[] = {
+      {"vertex", "void main() { syntax error }", shaders::kSpriteFragment},
+      {"fragment", shaders::kSpriteVertex, "void main() { gl_FragColor = undefinedThing; }"},
+  };
+  for (const Case& c : kCases) {
+    LogCapture logs;
+    EXPECT_EQ(Program::create(c.vertex, c.fragment), nullptr) << c.name;
+    ASSERT_EQ(logs.lines.size(), 1u) << c.name;
+    EXPECT_NE(logs.lines[0].find(c.name), std::string::npos) << logs.lines[0];
+  }
+}
+
+TEST_F(RendererTest, AfterDrawTasksRunInOrderAfterTheFlush) {
+  std::vector<int> order;
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  renderer->drawQuad(nullptr, quadAt(0, 0, 4, 4, {255, 0, 0, 255}), BlendFunc::premultiplied());
+  renderer->runAfterDraw([&] {
+    order.push_back(1);
+    // The frame's quads are on the target when the task runs.
+    order.push_back(pixelAt(*renderer, 1, 1)[0]);
+    renderer->runAfterDraw([&] { order.push_back(3); });
+  });
+  renderer->runAfterDraw([&] { order.push_back(2); });
+  renderer->endFrame();
+  EXPECT_EQ(order, (std::vector<int>{1, 255, 2}));
+  renderer->beginFrame(kWindowSide, kWindowSide);
+  renderer->endFrame();
+  EXPECT_EQ(order, (std::vector<int>{1, 255, 2, 3}));
+}
+
+TEST_F(RendererTest, PlaceholderShowsMagentaAndWhiteChecks) {
+  auto tex = Texture2D::placeholder();
+  EXPECT_TRUE(tex->isPlaceholder());
+  EXPECT_EQ(tex->contentSize(), Size(32, 32));
+  auto canvas = pushCanvas(32, {0, 0, 0, 0});
+  renderer->drawQuad(tex.get(), quadAt(0, 0, 32, 32), BlendFunc::disabled());
+  // Checks of 8 pixels, magenta at the picture's top-left (the top of the target).
+  EXPECT_TRUE(near(pixelAt(*renderer, 2, 29), {255, 0, 255, 255}, 0));
+  EXPECT_TRUE(near(pixelAt(*renderer, 10, 29), {255, 255, 255, 255}, 0));
+  EXPECT_TRUE(near(pixelAt(*renderer, 10, 21), {255, 0, 255, 255}, 0));
+  EXPECT_TRUE(near(pixelAt(*renderer, 2, 2), {255, 255, 255, 255}, 0));
+  renderer->popTarget();
+}
+
+TEST_F(RendererTest, TexturesWithoutUploadKeepSizeAndKeyOnly) {
+  Texture2D::setUploadEnabled(false);
+  Image image;
+  image.width = 3;
+  image.height = 5;
+  image.rgba.assign(60, 255);
+  auto tex = Texture2D::fromImage(image, "logic.png");
+  auto blank = Texture2D::blank(7, 9);
+  auto target = RenderTarget::create(16, 8);
+  Texture2D::setUploadEnabled(true);
+  EXPECT_EQ(tex->glName(), 0u);
+  EXPECT_EQ(tex->contentSize(), Size(3, 5));
+  EXPECT_EQ(tex->key(), "logic.png");
+  EXPECT_EQ(blank->glName(), 0u);
+  EXPECT_EQ(blank->pixelsWide(), 7);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->framebuffer(), 0u);
+  EXPECT_EQ(target->texture()->pixelsHigh(), 8);
+  EXPECT_NE(Texture2D::fromImage(image)->glName(), 0u);
+}
+
+TEST_F(RendererTest, DeletedTextureNamesAreNotMistakenForBound) {
+  // Drawing with texture A, deleting it and uploading B (which may reuse A's name) must
+  // draw B's texels, not skip the bind.
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  {
+    auto a = solidTexture(2, 2, {255, 0, 0, 255});
+    renderer->drawQuad(a.get(), quadAt(0, 0, 4, 4), BlendFunc::premultiplied());
+    renderer->flush();
+  }
+  auto b = solidTexture(2, 2, {0, 0, 255, 255});
+  renderer->drawQuad(b.get(), quadAt(0, 0, 4, 4), BlendFunc::premultiplied());
+  EXPECT_TRUE(near(pixelAt(*renderer, 1, 1), {0, 0, 255, 255}, 0));
+  renderer->endFrame();
+}
+
+TEST_F(RendererTest, StateSurvivesForeignGlCallsAfterInvalidate) {
+  renderer->beginFrame(kWindowSide, kWindowSide, {0, 0, 0, 1});
+  renderer->drawQuad(nullptr, quadAt(0, 0, 4, 4), BlendFunc::premultiplied());
+  renderer->flush();
+  // Someone else changes state behind the renderer's back.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUseProgram(0);
+  renderer->invalidateState();
+  renderer->drawQuad(nullptr, quadAt(8, 0, 4, 4, {0, 255, 0, 255}), BlendFunc::premultiplied());
+  EXPECT_TRUE(near(pixelAt(*renderer, 9, 1), {0, 255, 0, 255}, 0));
+  renderer->endFrame();
+}
+
+}  // namespace
+}  // namespace eng::test
