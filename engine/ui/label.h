@@ -1,6 +1,9 @@
 // engine/ui/label.h — text in a system font, found by family name through fontconfig
 // ("Arial" is served by Liberation Sans), rendered with SDL2_ttf into a texture. A family
-// that cannot be found falls back to any sans font, with one log line.
+// that cannot be found falls back to any sans font, with one log line. The size is in
+// pixels; the text is drawn in the text colour (white unless set) and uploaded premultiplied.
+// Without a box the label is as large as its lines; with one it is the box, and the lines
+// are aligned inside it (and wrapped at spaces to its width). Centred on its position.
 // Depends on: scene (sprite).
 #pragma once
 

@@ -3,6 +3,11 @@
 // touch that lands on an enabled, visible item (of a visible menu) and swallows it; other
 // touches pass on. The item is "selected" while the finger is on it; lifting on the same
 // item activates it. A toggle advances to its next item before its callback runs.
+// The menu follows one finger at a time; while a finger is on an item, the item shows its
+// selected picture, and it loses it while the finger is off the item.
+// Items stand by their centre (anchor 0.5, 0.5) and cascade their opacity by default.
+// The menu's listener is added in onEnter to the dispatcher of the tree it runs in and
+// removed in onExit.
 // Depends on: scene (node, sprite, touch).
 #pragma once
 
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "engine/scene/sprite.h"
+#include "engine/scene/touch.h"
 
 namespace eng {
 
@@ -84,8 +90,13 @@ class Menu : public Layer {
 
  private:
   MenuItem* itemAt(Vec2 windowPoint) const;
-  std::shared_ptr<struct TouchListener> listener_;
-  MenuItem* tracked_ = nullptr;
+  MenuItem* trackedItem() const;
+  bool touchBegan(const Touch& touch);
+  void touchMoved(const Touch& touch);
+  void touchEnded(const Touch& touch, bool cancelled);
+  TouchListenerPtr listener_;
+  std::weak_ptr<Node> tracked_;
+  int trackedTouch_ = -1;
   bool enabled_ = true;
 };
 

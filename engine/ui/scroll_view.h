@@ -4,7 +4,25 @@
 // container is never narrower/shorter than the view.
 // A button inside a scroll view taps on a finger lifted without dragging; a drag scrolls the
 // view instead. A button can be made to react to nothing while still letting the view scroll.
-// Depends on: scene (node, sprite, touch, actions).
+//
+// How a finger is shared: the view and its buttons each have their own listener, and none
+// of them swallows. A button is drawn over its view, so it is asked first and claims a
+// finger that lands on it; the view is asked next and claims any finger inside its
+// rectangle; the scene's listener behind them still sees the finger too. Once the finger
+// has travelled more than 10 window pixels from where it went down, the view is dragging
+// (isDragging) and every button inside it drops the press without tapping.
+//
+// Positions: the container's children are in container space; the container's origin sits
+// at the view's bottom-left corner when scrolled to the bottom (vertical) or to the left
+// (horizontal). "Top" puts the container's top edge on the view's top edge
+// (y = viewHeight - containerHeight), "bottom" its bottom edge on the view's (y = 0); "left"
+// is x = 0 and "right" x = viewWidth - containerWidth. Setting the container size shows the
+// start of the content (top, or left). A timed scroll starts where the container stands and
+// eases out (fast start, gentle arrival) when attenuated, else runs at constant speed; a
+// finger on the view stops it. Every motion advances only in update(dt), the director's step.
+// Clipping uses the renderer's scissor with the view's rectangle in the current target's
+// pixels.
+// Depends on: scene (node, sprite, touch), render (scissor).
 #pragma once
 
 #include <functional>
@@ -12,6 +30,7 @@
 #include <string>
 
 #include "engine/scene/sprite.h"
+#include "engine/scene/touch.h"
 
 namespace eng {
 
@@ -51,16 +70,30 @@ class ScrollView : public Layer {
 
   // Used by buttons inside: true once the current finger has moved far enough to scroll.
   bool isDragging() const { return dragging_; }
+  // True when the window point lies inside the view rectangle.
+  bool containsWindowPoint(Vec2 windowPoint) const;
 
  private:
   struct Motion;
+  void fitContainer();
+  float lowEnd() const;   // the top (vertical) or right end (horizontal): viewSize - containerSize
+  float axisPosition() const;
+  void setAxisPosition(float v);
+  void scrollTo(float target, float seconds, bool attenuated);
+  void startBounceIfOutside();
+  bool touchBegan(const Touch& touch);
+  void touchMoved(const Touch& touch);
+  void touchEnded(const Touch& touch);
   Direction direction_ = Direction::Vertical;
   NodePtr inner_;
+  Size requested_;
   bool clipping_ = true, bounce_ = true, inertia_ = true, dragging_ = false;
-  std::shared_ptr<struct TouchListener> listener_;
+  TouchListenerPtr listener_;
   std::shared_ptr<Motion> motion_;
 };
 
+// A tap is a finger that goes down and comes up on the button (inside a scroll view: and
+// never travels far enough to drag the view). Centred on its position by default.
 class Button : public Sprite {
  public:
   using Callback = std::function<void(Button* sender)>;
@@ -79,10 +112,17 @@ class Button : public Sprite {
   void onExit() override;
 
  private:
+  void showPicture();
+  ScrollView* scrollView() const;   // the nearest scroll view above the button, if any
+  bool touchBegan(const Touch& touch);
+  void touchMoved(const Touch& touch);
+  void touchEnded(const Touch& touch, bool cancelled);
   std::string normal_, pressedFile_, disabledFile_;
   Callback callback_;
   bool enabled_ = true, touchEnabled_ = true, pressed_ = false;
-  std::shared_ptr<struct TouchListener> listener_;
+  bool pictureShown_ = false, dragged_ = false;
+  int touchId_ = -1;
+  TouchListenerPtr listener_;
 };
 
 }  // namespace eng
