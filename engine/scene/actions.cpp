@@ -103,7 +103,8 @@ void MoveTo::startWithTarget(Node* t) {
 }
 void MoveTo::update(float t) {
   if (!target_) return;
-  if (t >= 1.f && !relative_) target_->setPosition(end_);   // land exactly
+  // Land exactly at the end; eased times beyond 1 (back, elastic) overshoot as they should.
+  if (t == 1.f && !relative_) target_->setPosition(end_);
   else target_->setPosition(Vec2{lerp(start_.x, delta_.x, t), lerp(start_.y, delta_.y, t)});
 }
 ActionPtr MoveTo::clone() const { return MoveTo::create(duration_, end_); }
@@ -140,7 +141,7 @@ void ScaleTo::startWithTarget(Node* t) {
 }
 void ScaleTo::update(float t) {
   if (!target_) return;
-  if (t >= 1.f) target_->setScale(endX_, endY_);
+  if (t == 1.f) target_->setScale(endX_, endY_);
   else target_->setScale(lerp(startX_, deltaX_, t), lerp(startY_, deltaY_, t));
 }
 ActionPtr ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }
@@ -215,7 +216,7 @@ void SkewTo::startWithTarget(Node* t) {
 }
 void SkewTo::update(float t) {
   if (!target_) return;
-  const bool end = t >= 1.f;
+  const bool end = t == 1.f;
   target_->setSkewX(end ? endX_ : lerp(startX_, deltaX_, t));
   target_->setSkewY(end ? endY_ : lerp(startY_, deltaY_, t));
 }

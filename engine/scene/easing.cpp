@@ -57,12 +57,15 @@ float elasticOut(float t, float period) {
   return float(std::pow(2.0, -10.0 * u) * std::sin((u - p / 4.0) * kTwoPi / p) + 1.0);
 }
 
+// The overshoot curves meet their ends exactly only on paper; pin them.
 float backIn(float t) {
+  if (t <= 0.f || t >= 1.f) return t <= 0.f ? 0.f : 1.f;
   const double u = t, s = kBackOvershoot;
   return float(u * u * ((s + 1.0) * u - s));
 }
 
 float backOut(float t) {
+  if (t <= 0.f || t >= 1.f) return t <= 0.f ? 0.f : 1.f;
   const double u = double(t) - 1.0, s = kBackOvershoot;
   return float(u * u * ((s + 1.0) * u + s) + 1.0);
 }
