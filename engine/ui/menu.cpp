@@ -243,6 +243,7 @@ void Menu::touchMoved(const Touch& touch) {
 }
 
 void Menu::touchEnded(const Touch& touch, bool cancelled) {
+  const auto keep = weak_from_this().lock();   // the item's callback may drop the menu
   MenuItem* item = trackedItem();
   if (touch.id != trackedTouch_) return;
   tracked_.reset();
