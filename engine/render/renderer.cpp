@@ -1,7 +1,10 @@
-// The batcher. Quads are appended to one client-side vertex array; the batch is drawn with
-// one glDrawElements over a static index buffer when a state change requires it (texture,
-// blend, program state, colour mask, scissor, target) or when the array is full.
-// GL state is remembered as bound, so each call is made only when the value differs.
+// The batcher. Quads are appended to one client-side vertex array and grouped into batches;
+// a new batch (a draw call) starts only when a state change requires it (texture, blend,
+// program state, colour mask, scissor) or when the array is full. Batches are recorded, not
+// drawn: the whole array goes to GL in one upload when the frame (or target, or a read-back)
+// needs the pixels, and each batch is then one glDrawElements at its offset in a static
+// index buffer. GL state is remembered as bound, so each call is made only when the value
+// differs.
 #include "engine/render/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -61,12 +64,23 @@ struct Renderer::Impl {
   ProgramPtr standard;
   TexturePtr white;
 
-  // The batch being collected.
+  // Everything appended since the last submit, and the batch still open at its end.
   std::vector<Vertex> vertices;
   size_t quads = 0;
+  size_t batchStart = 0;
   GLuint batchTexture = 0;
   BlendFunc batchBlend;
   const ProgramState* batchState = nullptr;
+  struct Batch {
+    GLuint texture;
+    BlendFunc blend;
+    const ProgramState* state;   // must outlive the submit (sprites hold theirs)
+    Mask mask;
+    bool scissorOn;
+    ScissorBox scissor;
+    size_t firstQuad, quadCount;
+  };
+  std::vector<Batch> batches;
 
   // What is asked for.
   Mask mask = kAllChannels;
@@ -199,27 +213,36 @@ struct Renderer::Impl {
     }
   }
 
-  void flush(int& drawCalls) {
-    if (quads == 0) return;
-    Program* program = batchState && batchState->program() ? batchState->program().get() : standard.get();
-    if (!program) {
-      quads = 0;
-      vertices.clear();
-      return;
+  // Ends the open batch with the mask and scissor in force now.
+  void closeBatch() {
+    if (quads == batchStart) return;
+    const bool on = !scissors.empty();
+    batches.push_back({batchTexture, batchBlend, batchState, mask, on, on ? toBox(scissors.back()) : ScissorBox{},
+                       batchStart, quads - batchStart});
+    batchStart = quads;
+  }
+
+  void submit(int& drawCalls) {
+    closeBatch();
+    if (!batches.empty() && standard) {
+      // Orphan and refill: the driver need not wait for the previous frame's draws.
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads * 4 * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+      for (const Batch& b : batches) {
+        Program& program = b.state && b.state->program() ? *b.state->program() : *standard;
+        useProgram(program);
+        if (b.state) b.state->applyUniforms();
+        setTexture(b.texture);
+        setBlend(b.blend);
+        setMask(isTrueErase(b.mask, b.blend) ? kAllChannels : b.mask);
+        setScissor(b.scissorOn, b.scissor);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(b.firstQuad * 6 * sizeof(uint16_t)));
+        ++drawCalls;
+      }
     }
-    useProgram(*program);
-    if (batchState) batchState->applyUniforms();
-    setTexture(batchTexture);
-    setBlend(batchBlend);
-    setMask(isTrueErase(mask, batchBlend) ? kAllChannels : mask);
-    if (scissors.empty()) setScissor(false, {});
-    else setScissor(true, toBox(scissors.back()));
-    // Orphan and refill: the driver need not wait for the previous draw to finish reading.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads * 4 * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls;
-    quads = 0;
+    batches.clear();
     vertices.clear();
+    quads = batchStart = 0;
   }
 
   void bindTarget(GLuint fbo, int w, int h) {
@@ -298,7 +321,9 @@ void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t cou
   Impl& im = *impl_;
   if (!texture) texture = whiteTexture();
   const GLuint name = texture ? texture->glName() : 0;
-  if (im.quads > 0 && (name != im.batchTexture || !(blend == im.batchBlend) || state != im.batchState)) flush();
+  if (im.quads > im.batchStart &&
+      (name != im.batchTexture || !(blend == im.batchBlend) || state != im.batchState))
+    im.closeBatch();
   im.batchTexture = name;
   im.batchBlend = blend;
   im.batchState = state;
@@ -313,17 +338,17 @@ void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t cou
   }
 }
 
-void Renderer::flush() { impl_->flush(drawCalls_); }
+void Renderer::flush() { impl_->submit(drawCalls_); }
 
 void Renderer::setColorMask(bool r, bool g, bool b, bool a) {
   const Mask m{r, g, b, a};
   if (m == impl_->mask) return;
-  flush();
+  impl_->closeBatch();
   impl_->mask = m;
 }
 
 void Renderer::pushScissor(const Rect& rect) {
-  flush();
+  impl_->closeBatch();
   auto& s = impl_->scissors;
   s.push_back(s.empty() ? Rect(rect.origin, Size(std::max(0.f, rect.size.width), std::max(0.f, rect.size.height)))
                         : intersect(s.back(), rect));
@@ -334,7 +359,7 @@ void Renderer::popScissor() {
     log("renderer: popScissor without a matching pushScissor");
     return;
   }
-  flush();
+  impl_->closeBatch();
   impl_->scissors.pop_back();
 }
 

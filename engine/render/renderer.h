@@ -65,6 +65,9 @@ class Renderer {
                 const ProgramState* state = nullptr);
   void drawQuads(const Texture2D* texture, const Quad* quads, size_t count, BlendFunc blend,
                  const ProgramState* state = nullptr);
+  // Batches are recorded and sent to GL together when pixels are needed: at endFrame, on a
+  // target change, clear, readPixels, or here. A program state passed to drawQuad must
+  // live until then (a sprite holds its own).
   void flush();
 
   void setColorMask(bool r, bool g, bool b, bool a);
