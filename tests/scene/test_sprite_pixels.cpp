@@ -1,0 +1,342 @@
+// Sprites and render textures against real GL (llvmpipe under the offscreen driver). Every
+// expectation is a pixel read back, with the tolerance stated where blending rounds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/platform/platform.h"
+#include "engine/render/image.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/render_texture.h"
+#include "render/gl_env.h"
+
+using namespace eng;
+using eng::test::near;
+using eng::test::Rgba;
+using eng::test::solidTexture;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSide = eng::test::kWindowSide;
+constexpr Rgba kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+class SpritePixels : public ::testing::Test {
+ public:
+  SpritePtr solid(int w, int h, Rgba c) { return Sprite::createWithTexture(solidTexture(w, h, c)); }
+
+  // A texture whose left half is red and right half blue.
+  TexturePtr halves(int w, int h) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgba c = x < w / 2 ? kRed : kBlue;
+        for (int k = 0; k < 4; ++k) img.rgba.push_back(uint8_t(c[k]));
+      }
+    return Texture2D::fromImage(img, "halves");
+  }
+
+ protected:
+  void SetUp() override {
+    Window* window = eng::test::sharedWindow();
+    ASSERT_NE(window, nullptr) << "no headless GL ES 2 context";
+    window->makeCurrent();
+    dir_ = fs::temp_directory_path() / ("velmora-pixels-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    EngineConfig c;
+    c.writablePath = dir_.string();
+    c.audio = Audio::Kind::Null;
+    c.windowPixels = {float(kSide), float(kSide)};
+    engine_ = std::make_unique<Engine>(c);
+    scene_ = Scene::create();
+    engine_->director().runWithScene(scene_);
+  }
+  void TearDown() override {
+    engine_.reset();
+    fs::remove_all(dir_);
+  }
+  Renderer& r() { return *engine_->renderer(); }
+
+  // Draws the running scene into the window's framebuffer over `clear` and reads pixels.
+  std::vector<Rgba> drawAndRead(const std::vector<std::pair<int, int>>& points, Color4F clear = {0, 0, 0, 1}) {
+    r().beginFrame(kSide, kSide, clear);
+    scene_->visit(r(), Affine::identity(), 255);
+    std::vector<Rgba> out;
+    for (auto [x, y] : points) out.push_back(eng::test::pixelAt(r(), x, y));
+    r().endFrame();
+    return out;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<Engine> engine_;
+  ScenePtr scene_;
+};
+
+struct PixelCase {
+  const char* name;
+  std::function<NodePtr(SpritePixels&)> build;
+  std::vector<std::pair<int, int>> at;
+  std::vector<Rgba> expect;
+  int tolerance = 0;
+  Color4F clear{0, 0, 0, 1};
+};
+
+const std::vector<PixelCase>& pixelCases() {
+  static const std::vector<PixelCase> cases = {
+      {"position with a centred anchor",
+       [](SpritePixels& t) { auto s = t.solid(10, 10, kRed); s->setAnchorPoint({0.5f, 0.5f}); s->setPosition(40, 40); return s; },
+       {{36, 36}, {44, 44}, {46, 40}, {40, 34}}, {kRed, kRed, kBlack, kBlack}},
+      {"scale about the anchor",
+       [](SpritePixels& t) { auto s = t.solid(10, 10, kRed); s->setAnchorPoint({0.5f, 0.5f}); s->setPosition(64, 64); s->setScale(2); return s; },
+       {{55, 55}, {73, 73}, {52, 64}, {64, 76}}, {kRed, kRed, kBlack, kBlack}},
+      {"quarter turn stands a bar upright",
+       [](SpritePixels& t) { auto s = t.solid(20, 4, kRed); s->setAnchorPoint({0.5f, 0.5f}); s->setPosition(64, 64); s->setRotation(90); return s; },
+       {{64, 72}, {64, 56}, {72, 64}, {56, 64}}, {kRed, kRed, kBlack, kBlack}},
+      {"skew x leans the top to the right",
+       [](SpritePixels& t) { auto s = t.solid(10, 10, kRed); s->setPosition(20, 20); s->setSkewX(45); return s; },
+       {{22, 20}, {35, 28}, {22, 28}, {34, 20}}, {kRed, kRed, kBlack, kBlack}},
+      {"opacity darkens premultiplied colour",
+       [](SpritePixels& t) { auto s = t.solid(10, 10, kRed); s->setPosition(10, 10); s->setOpacity(128); return s; },
+       {{15, 15}}, {{128, 0, 0, 255}}, 2},
+      {"colour tints the texture",
+       [](SpritePixels& t) { auto s = t.solid(10, 10, {255, 255, 255, 255}); s->setPosition(10, 10); s->setColor({0, 255, 0}); return s; },
+       {{15, 15}}, {kGreen}},
+      {"flip x mirrors the picture",
+       [](SpritePixels& t) { auto s = Sprite::createWithTexture(t.halves(20, 4)); s->setPosition(10, 10); s->setFlippedX(true); return s; },
+       {{12, 12}, {27, 12}}, {kBlue, kRed}},
+      {"texture rect shows a part and sizes the sprite",
+       [](SpritePixels& t) { auto s = Sprite::createWithTexture(t.halves(20, 4)); s->setPosition(10, 10); s->setTextureRect({10, 0, 10, 4}); return s; },
+       {{12, 12}, {19, 12}, {21, 12}}, {kBlue, kBlue, kBlack}},
+      {"additive blend adds onto what is there",
+       [](SpritePixels& t) { auto s = t.solid(10, 10, kRed); s->setPosition(10, 10); s->setBlendFunc(BlendFunc::additive()); return s; },
+       {{15, 15}, {30, 30}}, {{255, 255, 0, 255}, kGreen}, 0, {0, 1, 0, 1}},
+      {"a child with negative z is drawn behind its parent",
+       [](SpritePixels& t) {
+         auto p = t.solid(20, 20, kRed); p->setPosition(40, 40);
+         auto c = t.solid(10, 10, kBlue); c->setPosition(5, 5); p->addChild(c, -1);
+         return NodePtr(p);
+       },
+       {{50, 50}}, {kRed}},
+      {"a child with z 0 is drawn over its parent",
+       [](SpritePixels& t) {
+         auto p = t.solid(20, 20, kRed); p->setPosition(40, 40);
+         auto c = t.solid(10, 10, kBlue); c->setPosition(5, 5); p->addChild(c, 0);
+         return NodePtr(p);
+       },
+       {{50, 50}}, {kBlue}},
+      {"cascading opacity hides the children",
+       [](SpritePixels& t) {
+         auto p = Node::create(); p->setCascadeOpacityEnabled(true); p->setOpacity(0);
+         auto c = t.solid(10, 10, kRed); c->setPosition(10, 10); p->addChild(c);
+         return p;
+       },
+       {{15, 15}}, {kBlack}},
+      {"an invisible parent hides its children",
+       [](SpritePixels& t) {
+         auto p = Node::create(); p->setVisible(false);
+         auto c = t.solid(10, 10, kRed); c->setPosition(10, 10); p->addChild(c);
+         return p;
+       },
+       {{15, 15}}, {kBlack}},
+  };
+  return cases;
+}
+
+TEST_F(SpritePixels, SpritesLandWhereTheirTransformPutsThem) {
+  for (const auto& c : pixelCases()) {
+    SCOPED_TRACE(c.name);
+    scene_->removeAllChildren();
+    scene_->addChild(c.build(*this));
+    const auto got = drawAndRead(c.at, c.clear);
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(near(got[i], c.expect[i], c.tolerance)) << "at (" << c.at[i].first << "," << c.at[i].second << ")";
+    }
+  }
+}
+
+TEST_F(SpritePixels, SpriteFromTheCacheAndPlaceholderForAMissingPicture) {
+  engine_->textures().addTexture("red.png", solidTexture(6, 6, kRed));
+  auto s = Sprite::create("red.png");
+  EXPECT_EQ(s->getContentSize(), (Size{6, 6}));
+  EXPECT_EQ(s->getFileName(), "red.png");
+  eng::test::LogCapture log;
+  auto missing = Sprite::create("not-there.png");
+  ASSERT_NE(missing->getTexture(), nullptr);
+  EXPECT_TRUE(missing->getTexture()->isPlaceholder());
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(Sprite::create()->getContentSize(), (Size{0, 0}));
+}
+
+TEST_F(SpritePixels, ProgramStateDrawsWithItsOwnShaderAndUniforms) {
+  const char* kFrag =
+      "precision mediump float;\n"
+      "varying vec4 v_color;\n"
+      "varying vec2 v_texCoord;\n"
+      "uniform sampler2D u_texture;\n"
+      "uniform float u_green;\n"
+      "void main() { gl_FragColor = vec4(0.0, u_green, 0.0, 1.0) * texture2D(u_texture, v_texCoord).a; }\n";
+  auto program = Program::create(shaders::kSpriteVertex, kFrag);
+  ASSERT_NE(program, nullptr);
+  auto state = std::make_shared<ProgramState>(program);
+  int calls = 0;
+  state->setUniformCallback("u_green", [&](const Program& p, int loc) {
+    ++calls;
+    p.setUniformFloat(loc, 1.f);
+  });
+  auto s = solid(10, 10, kRed);
+  s->setPosition(10, 10);
+  s->setProgramState(state);
+  scene_->addChild(s);
+  const auto got = drawAndRead({{15, 15}, {30, 30}});
+  EXPECT_TRUE(near(got[0], kGreen, 0));
+  EXPECT_TRUE(near(got[1], kBlack, 0));
+  EXPECT_GE(calls, 1);
+}
+
+// The soft-brush erase: a canvas filled red, a brush drawn with (Zero, OneMinusSrcAlpha)
+// through an alpha-only colour mask clears the canvas to nothing under the brush.
+TEST_F(SpritePixels, SoftBrushEraseLeavesTransparentBlackThatShowsWhatIsBehind) {
+  auto canvas = RenderTexture::create(32, 32);
+  ASSERT_NE(canvas, nullptr);
+  canvas->clear(1, 0, 0, 1);
+
+  auto brush = solid(8, 8, {255, 255, 255, 255});
+  brush->setAnchorPoint({0.5f, 0.5f});
+  brush->setPosition(16, 16);
+  brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+  canvas->begin();
+  r().setColorMask(false, false, false, true);
+  canvas->drawNode(*brush);
+  r().setColorMask(true, true, true, true);
+  canvas->end();
+
+  const Image img = canvas->readImage();
+  ASSERT_EQ(img.width, 32);
+  auto at = [&](int x, int yFromBottom) {
+    const size_t i = (size_t(img.height - 1 - yFromBottom) * img.width + x) * 4;
+    return Rgba{img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
+  };
+  EXPECT_TRUE(near(at(16, 16), {0, 0, 0, 0}, 0));
+  EXPECT_TRUE(near(at(2, 2), kRed, 0));
+
+  // Composited over blue, the hole is pure blue.
+  canvas->setPosition(64, 64);   // its centre
+  scene_->addChild(canvas);
+  const auto got = drawAndRead({{64, 64}, {50, 50}}, {0, 0, 1, 1});
+  EXPECT_TRUE(near(got[0], kBlue, 0));
+  EXPECT_TRUE(near(got[1], kRed, 0));
+}
+
+TEST_F(SpritePixels, RenderTextureReadsBackTopRowFirstAndShowsUpright) {
+  auto rt = RenderTexture::create(16, 16);
+  ASSERT_NE(rt, nullptr);
+  rt->beginWithClear(0, 0, 0, 1);
+  auto bottom = solid(16, 8, kRed);   // the lower half
+  rt->drawNode(*bottom);
+  rt->end();
+  const Image img = rt->readImage();
+  ASSERT_EQ(img.height, 16);
+  EXPECT_EQ(img.rgba[0], 0);                                 // top row: black
+  EXPECT_EQ(img.rgba[(size_t(15) * 16) * 4], 255);           // bottom row: red
+
+  rt->setPosition(64, 64);
+  scene_->addChild(rt);
+  const auto got = drawAndRead({{64, 58}, {64, 70}});
+  EXPECT_TRUE(near(got[0], kRed, 0));
+  EXPECT_TRUE(near(got[1], kBlack, 0));
+}
+
+TEST_F(SpritePixels, DrawRunningSceneCapturesTheWholeTree) {
+  auto s = solid(10, 10, kGreen);
+  s->setPosition(100, 20);
+  scene_->addChild(s);
+  auto rt = RenderTexture::create(kSide, kSide);
+  ASSERT_NE(rt, nullptr);
+  rt->beginWithClear(0, 0, 0, 1);
+  rt->drawRunningScene();
+  rt->end();
+  const Image img = rt->readImage();
+  auto at = [&](int x, int y) { return img.rgba[(size_t(kSide - 1 - y) * kSide + x) * 4 + 1]; };
+  EXPECT_EQ(at(105, 25), 255);
+  EXPECT_EQ(at(50, 50), 0);
+}
+
+struct SaveCase {
+  const char* file;
+  ImageFormat format;
+  int tolerance;
+};
+
+TEST_F(SpritePixels, SavedPngAndJpegReadBackAndReportTheirPath) {
+  constexpr SaveCase kCases[] = {{"shot.png", ImageFormat::PNG, 1}, {"shot.jpg", ImageFormat::JPEG, 4}};
+  auto rt = RenderTexture::create(16, 16);
+  ASSERT_NE(rt, nullptr);
+  rt->clear(0.2f, 0.4f, 0.6f, 1.f);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    std::string reported;
+    int calls = 0;
+    rt->saveToFile(c.file, c.format, true, [&](RenderTexture& t, const std::string& path) {
+      EXPECT_EQ(&t, rt.get());
+      reported = path;
+      ++calls;
+    });
+    EXPECT_EQ(calls, 0);   // only once the frame has been drawn
+    engine_->director().step(1.f / 60.f);
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(reported, engine_->files().writablePath() + c.file);
+    const Image back = loadImageFile(reported);
+    ASSERT_EQ(back.width, 16);
+    ASSERT_EQ(back.height, 16);
+    EXPECT_TRUE(near({back.rgba[0], back.rgba[1], back.rgba[2], back.rgba[3]}, {51, 102, 153, 255}, c.tolerance));
+  }
+}
+
+TEST_F(SpritePixels, SaveToAnAbsolutePathAndAFailedSaveLogsWithoutCallingBack) {
+  auto rt = RenderTexture::create(4, 4);
+  ASSERT_NE(rt, nullptr);
+  rt->clear(1, 1, 1, 1);
+  const std::string abs = (dir_ / "abs.png").string();
+  int calls = 0;
+  rt->saveToFile(abs, ImageFormat::PNG, false, [&](RenderTexture&, const std::string& p) {
+    EXPECT_EQ(p, abs);
+    ++calls;
+  });
+  rt->saveToFile("/nonexistent-dir-velmora/x.png", ImageFormat::PNG, false, [&](RenderTexture&, const std::string&) { ++calls; });
+  eng::test::LogCapture log;
+  engine_->director().step(1.f / 60.f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(fs::exists(abs));
+  EXPECT_GE(log.lines.size(), 1u);
+}
+
+TEST_F(SpritePixels, RefusedRenderTextureSizes) {
+  eng::test::LogCapture log;
+  EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
+  EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
+  EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(SpritePixels, FadeVeilsTheWindowInTheColourHalfWay) {
+  auto old = solid(kSide, kSide, kRed);
+  old->setAnchorPoint({0, 0});
+  scene_->addChild(old);
+  auto next = Scene::create();
+  engine_->director().replaceSceneWithFade(next, 0.5f, Color3B{0, 0, 255});
+  for (int i = 0; i < 8; ++i) engine_->director().step(1.f / 60.f);   // a third of the first half
+  r().beginFrame(kSide, kSide, {0, 0, 0, 1});
+  engine_->director().getRunningScene()->visit(r(), Affine::identity(), 255);
+  const Rgba mid = eng::test::pixelAt(r(), 10, 10);
+  r().endFrame();
+  // About half red, half blue at 8/15 of the first half.
+  EXPECT_GT(mid[0], 90);
+  EXPECT_LT(mid[0], 150);
+  EXPECT_GT(mid[2], 100);
+  EXPECT_LT(mid[2], 170);
+}
+
+}  // namespace
