@@ -27,9 +27,7 @@ struct Window::Impl {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     drawableSize(dw, dh);
-    const float sx = ww > 0 ? float(dw) / float(ww) : 1.f;
-    const float sy = wh > 0 ? float(dh) / float(wh) : 1.f;
-    return {float(x) * sx, float(dh) - float(y) * sy};
+    return Window::windowPointToPixels(float(x), float(y), ww, wh, dw, dh);
   }
   // Finger positions are normalised to the window.
   Vec2 fromNormalised(float x, float y) const {
@@ -254,6 +252,12 @@ bool Window::largestFit(float aspect, int& width, int& height) {
   width = w;
   height = h;
   return true;
+}
+
+Vec2 Window::windowPointToPixels(float x, float y, int windowW, int windowH, int drawableW, int drawableH) {
+  const float sx = windowW > 0 ? float(drawableW) / float(windowW) : 1.f;
+  const float sy = windowH > 0 ? float(drawableH) / float(windowH) : 1.f;
+  return {x * sx, float(drawableH) - y * sy};
 }
 
 double Window::nowSeconds() {

@@ -59,6 +59,10 @@ class Window {
   static bool largestFit(float aspectWidthOverHeight, int& width, int& height);
   static double nowSeconds();   // a monotonic clock
 
+  // A point in window coordinates (top-left origin, points) as drawable pixels with a
+  // bottom-left origin; the two sizes differ on high-DPI displays.
+  static Vec2 windowPointToPixels(float x, float y, int windowW, int windowH, int drawableW, int drawableH);
+
  private:
   Window() = default;
   struct Impl;

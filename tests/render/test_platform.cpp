@@ -125,6 +125,7 @@ TEST_F(PlatformTest, SdlEventsBecomeEngineEvents) {
        {finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
         windowEvent(SDL_WINDOWEVENT_RESTORED)},
        {{K::Touch, P::Began, S / 2, S / 2}, {K::Touch, P::Cancelled, S / 2, S / 2}, {K::Minimized}, {K::Restored}}},
+      {"size change reports the drawable size", {windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)}, {{K::Resized}}},
       {"keys without repeats, then quit",
        {key(SDLK_AC_BACK), key(SDLK_AC_BACK, 1), key(SDLK_ESCAPE), quit()},
        {{K::Key, P::Began, 0, 0, SDLK_AC_BACK}, {K::Key, P::Began, 0, 0, SDLK_ESCAPE}, {K::Quit}}},
@@ -141,10 +142,33 @@ TEST_F(PlatformTest, SdlEventsBecomeEngineEvents) {
         EXPECT_FLOAT_EQ(got[i].location.x, c.out[i].x) << c.name << " #" << i;
         EXPECT_FLOAT_EQ(got[i].location.y, c.out[i].y) << c.name << " #" << i;
       }
+      if (got[i].kind == K::Resized) {
+        EXPECT_EQ(got[i].width, kWindowSide);
+        EXPECT_EQ(got[i].height, kWindowSide);
+      }
       if (got[i].kind == K::Key) {
         EXPECT_EQ(got[i].key, c.out[i].key) << c.name;
       }
     }
+  }
+}
+
+TEST(WindowPoints, BecomeBottomLeftDrawablePixels) {
+  struct Case {
+    float x, y;
+    int ww, wh, dw, dh;
+    Vec2 expected;
+  };
+  constexpr Case kCases[] = {
+      {0, 0, 768, 1024, 768, 1024, {0, 1024}},           // top-left corner
+      {10, 1024, 768, 1024, 768, 1024, {10, 0}},         // bottom edge
+      {100, 200, 384, 512, 768, 1024, {200, 624}},       // 2x high-DPI
+      {3, 4, 0, 0, 50, 60, {3, 56}},                     // no window size yet: no scaling
+  };
+  for (const Case& c : kCases) {
+    const Vec2 p = Window::windowPointToPixels(c.x, c.y, c.ww, c.wh, c.dw, c.dh);
+    EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.x << "," << c.y;
+    EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.x << "," << c.y;
   }
 }
 
