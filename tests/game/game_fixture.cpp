@@ -1,5 +1,6 @@
 #include "game_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,15 @@ const std::vector<std::vector<HostValue>>& FakeHost::calls(const std::string& na
 
 void FakeHost::onCall(const std::string& name, std::function<HostValue(const std::vector<HostValue>&)> behaviour) {
   methods_[name].behaviour = std::move(behaviour);
+}
+
+eng::Rect worldBox(const eng::Node& node) {
+  const eng::Rect local = node.getBoundingBox();
+  const eng::Node* parent = node.getParent();
+  if (!parent) return local;
+  const eng::Vec2 a = parent->convertToWorldSpace(local.origin);
+  const eng::Vec2 b = parent->convertToWorldSpace({local.maxX(), local.maxY()});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 eng::Window& testWindow() {

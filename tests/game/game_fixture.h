@@ -24,6 +24,10 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr int kWindowWidth = 480;
 constexpr int kWindowHeight = 768;
 
+// A node's box in window coordinates, and the middle of a rectangle.
+eng::Rect worldBox(const eng::Node& node);
+inline eng::Vec2 middle(const eng::Rect& r) { return {r.midX(), r.midY()}; }
+
 // Every host method, recorded; the tests change what a method does where they need to.
 class FakeHost {
  public:
@@ -66,6 +70,8 @@ class GameTest : public ::testing::Test {
   // A finger down and up at a window point / at a design point x (sx, sy).
   void tapWindow(eng::Vec2 window);
   void tapDesign(eng::Vec2 design) { tapWindow({design.x * sx(), design.y * sy()}); }
+  // A tap on the middle of a node's box.
+  void tapNode(const eng::Node* node) { tapWindow(middle(worldBox(*node))); }
   void touchDown(eng::Vec2 window);
   void touchUp(eng::Vec2 window);
 

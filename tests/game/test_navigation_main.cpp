@@ -2,7 +2,9 @@
 // and the play button's one-shot way to the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <vector>
 
 #include "engine/particles/particle_system.h"
 #include "game_fixture.h"
@@ -27,7 +29,7 @@ class Main : public GameTest {
     const eng::Size size = node(N::Reference)->getContentSize();
     return {kWindowCentre.x + (x - size.width / 2) * sx(), kWindowCentre.y + (y - size.height / 2) * sy()};
   }
-  void tapNode(N id) { tapWindow(node(id)->getPosition()); }
+  void tapNode(N id) { GameTest::tapNode(node(id)); }
   void tapAt(MainScreen::Point p) { tapWindow(screen_->point(p)); }
   static constexpr eng::Vec2 kWindowCentre{gametest::kWindowWidth / 2.f, gametest::kWindowHeight / 2.f};
   MainScreen* screen_ = nullptr;
@@ -152,15 +154,19 @@ TEST_F(Main, FoldedOutSwitchesAndRateAct) {
 
 TEST_F(Main, PlayLeadsToTheMapOnceAfterOneSecond) {
   open();
-  const size_t emitters = screen_->getChildrenCount();
+  std::vector<eng::Node*> before;
+  for (const auto& child : screen_->getChildren()) before.push_back(child.get());
   tapNode(N::PlayButton);
   EXPECT_EQ(effectsPlayed("btn_play.mp3"), 1u);
   EXPECT_EQ(effectsPlayed("btn.mp3"), 0u);
   EXPECT_FALSE(director().getTouchDispatcher().isEnabled());
   EXPECT_EQ(node(N::PlayButton)->getOpacity(), 254);
-  EXPECT_EQ(screen_->getChildrenCount(), emitters + 1);
-  auto* burst = dynamic_cast<eng::ParticleSystem*>(screen_->getChildren().back().get());
-  ASSERT_TRUE(burst);
+  ASSERT_EQ(screen_->getChildrenCount(), before.size() + 1);
+  eng::ParticleSystem* burst = nullptr;
+  for (const auto& child : screen_->getChildren())
+    if (std::find(before.begin(), before.end(), child.get()) == before.end())
+      burst = dynamic_cast<eng::ParticleSystem*>(child.get());
+  ASSERT_TRUE(burst) << "the tap burst";
   EXPECT_EQ(burst->getPosition(), node(N::PlayButton)->getPosition());
   EXPECT_EQ(burst->getScaleX(), sx());
   EXPECT_EQ(burst->getScaleY(), sy());

@@ -18,7 +18,7 @@ class Map : public GameTest {
     map_ = layer<LevelScreen>();
     ASSERT_TRUE(map_);
   }
-  void tapButton(B b) { tapWindow(map_->button(b)->getPosition()); }
+  void tapButton(B b) { tapNode(map_->button(b)); }
   size_t emitterCount() const {
     size_t n = 0;
     for (const auto& child : map_->getChildren())

@@ -2,6 +2,8 @@
 // preview, the way back and the capture that draws the pages without clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/image.h"
 #include "game_fixture.h"
 #include "shell/LookState.h"
@@ -26,8 +28,7 @@ class Story : public GameTest {
     return story_->scrollView()->getContentSize().height - story_->scrollView()->getInnerContainerSize().height;
   }
   float containerY() const { return story_->scrollView()->getInnerContainer()->getPosition().y; }
-  void tapNode(eng::Node* n) { tapWindow(n->getPosition()); }
-  void tapItem(Item i) { tapWindow(story_->settings()->item(i)->getPosition()); }
+  void tapItem(Item i) { tapNode(story_->settings()->item(i)); }
   void foldOut() {
     tapItem(Item::Settings);
     stepSeconds(0.7f);
@@ -157,19 +158,20 @@ TEST_F(Story, CaptureDrawsEveryPageThenClipsAgain) {
   open();
   stepSeconds(2.f);   // at the first page: the rest of the book hangs below the view
   foldOut();
-  // Only the pages may light the band under the view: hide what else could.
-  for (eng::Node* n : {static_cast<eng::Node*>(story_->frame())}) n->setVisible(false);
+  // Only the pages may light the picture outside the view: hide everything else.
   for (const auto& child : story_->getChildren())
     if (child.get() != story_->scrollView() && child.get() != story_->settings()->menu()) child->setVisible(false);
 
+  // A band of the second page that lies under the view and above the capture's banner.
   eng::ScrollView* view = story_->scrollView();
-  const eng::Rect box = view->getBoundingBox();
-  // A band under the view, above the banner's top, across the middle of the pages.
+  const eng::Rect viewBox = view->getBoundingBox();
+  const eng::Rect page = gametest::worldBox(*story_->page(Lang::English, 2));
   const float bannerTop = eng::Sprite::create("share_bg_bottom.png")->getContentSize().height * sy();
-  const float bandTop = box.minY() - 2;
-  const float bandBottom = std::max(bannerTop + 2, bandTop - 40);
-  ASSERT_GT(bandTop, bandBottom) << "no room between the banner and the view at this window size";
-  const eng::Rect band{box.midX() - 60, bandBottom, 120, bandTop - bandBottom};
+  const float top = std::min(viewBox.minY(), page.maxY()) - 2;
+  const float bottom = std::max({bannerTop, page.minY(), 0.f}) + 2;
+  const float left = std::max(page.minX(), 0.f), right = std::min(page.maxX(), float(gametest::kWindowWidth));
+  ASSERT_GT(top - bottom, 4.f) << "the second page shows nowhere outside the view";
+  const eng::Rect band{left + (right - left) * 0.3f, bottom, (right - left) * 0.4f, top - bottom};
 
   tapItem(Item::Save);
   EXPECT_TRUE(view->isClippingEnabled()) << "clipping is back on right after the drawing";
@@ -178,6 +180,13 @@ TEST_F(Story, CaptureDrawsEveryPageThenClipsAgain) {
   ASSERT_FALSE(saved.empty());
   EXPECT_GT(litPixels(saved, band), int(band.size.width * band.size.height / 2)) << "pages outside the view";
   EXPECT_EQ(host().count(hostmethod::kSaveImageToLibrary.name), 1u);
+  // An ordinary frame still clips: the same band stays dark on screen.
+  step();
+  const std::vector<uint8_t> screen = engine().renderer()->readPixels(int(band.minX()), int(band.minY()),
+                                                                      int(band.size.width), int(band.size.height));
+  int lit = 0;
+  for (size_t i = 0; i + 3 < screen.size(); i += 4) lit += screen[i] + screen[i + 1] + screen[i + 2] > 60;
+  EXPECT_EQ(lit, 0);
 }
 
 }  // namespace

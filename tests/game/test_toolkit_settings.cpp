@@ -44,7 +44,7 @@ class Settings : public gametest::GameTest {
   }
   SettingsMenu& menu() { return *layer_->menu; }
   eng::MenuItem* item(Item i) { return menu().item(i); }
-  void tapItem(Item i) { tapWindow(item(i)->getPosition()); }
+  void tapItem(Item i) { tapNode(item(i)); }
   void foldOut() {
     tapItem(Item::Settings);
     stepSeconds(0.7f);
