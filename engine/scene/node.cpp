@@ -447,17 +447,26 @@ void Node::resume() { paused_ = false; }
 
 void Node::stepActions(float dt) {
   if (paused_ || actions_.empty()) return;
-  const auto snapshot = actions_;
-  for (const auto& entry : snapshot) {
-    if (paused_) break;
-    if (entry->removed || bornNow(entry->bornInStep, director_)) continue;
+  auto stepOne = [this, dt](const std::shared_ptr<RunningAction>& entry) {
+    if (entry->removed || bornNow(entry->bornInStep, director_)) return;
     const ActionPtr action = entry->action;
     action->step(dt);
-    if (entry->removed) continue;   // stopped from inside its own step
+    if (entry->removed) return;   // stopped from inside its own step
     if (action->isDone()) {
       entry->removed = true;
       actions_.erase(std::find(actions_.begin(), actions_.end(), entry));
       action->stop();
+    }
+  };
+  if (actions_.size() == 1) {
+    // Most nodes run one action; holding that entry is snapshot enough.
+    const auto only = actions_.front();
+    stepOne(only);
+  } else {
+    const auto snapshot = actions_;
+    for (const auto& entry : snapshot) {
+      if (paused_) break;
+      stepOne(entry);
     }
   }
   updateRegistration();
