@@ -25,6 +25,9 @@ constexpr float kStopSpeed = 8.f;           // pixels per second
 constexpr float kMaxFlingSpeed = 6000.f;    // pixels per second
 constexpr float kBounceSeconds = 0.3f;
 constexpr float kOverdragResistance = 0.5f; // past an end the content follows at half speed
+// A timed scroll ends on the step that reaches its duration, whatever the rounding of the
+// summed steps (the same slack as the node's timers).
+constexpr double kTimeSlack = 1e-6;
 
 float easeOutCubic(float t) {
   const float u = 1.f - t;
@@ -36,7 +39,8 @@ float easeOutCubic(float t) {
 struct ScrollView::Motion {
   enum class Kind { None, Timed, Inertia } kind = Kind::None;
   // Timed: from -> to over duration.
-  float from = 0.f, to = 0.f, duration = 0.f, elapsed = 0.f;
+  float from = 0.f, to = 0.f, duration = 0.f;
+  double elapsed = 0.0;   // summed in double, so 90 steps of 1/60 s make 1.5 s
   bool eased = true;
   // Inertia.
   float velocity = 0.f;
@@ -117,7 +121,7 @@ void ScrollView::scrollTo(float target, float seconds, bool attenuated) {
   m.from = axisPosition();
   m.to = target;
   m.duration = seconds;
-  m.elapsed = 0.f;
+  m.elapsed = 0.0;
   m.eased = attenuated;
 }
 
@@ -177,9 +181,15 @@ bool ScrollView::touchBegan(const Touch& touch) {
 void ScrollView::touchMoved(const Touch& touch) {
   Motion& m = *motion_;
   if (!m.touching || touch.id != m.touchId) return;
-  if (!dragging_ && touch.location.distance(m.start) > ui::kDragThreshold) dragging_ = true;
-  if (!dragging_) return;
-  const Vec2 a = convertToNodeSpace(touch.previousLocation), b = convertToNodeSpace(touch.location);
+  // The drag starts once the finger has gone far enough, and then catches up with all of
+  // the travel so far, so the content stays under the finger.
+  Vec2 from = touch.previousLocation;
+  if (!dragging_) {
+    if (!(touch.location.distance(m.start) > ui::kDragThreshold)) return;
+    dragging_ = true;
+    from = m.start;
+  }
+  const Vec2 a = convertToNodeSpace(from), b = convertToNodeSpace(touch.location);
   float delta = direction_ == Direction::Vertical ? b.y - a.y : b.x - a.x;
   const float low = lowEnd(), pos = axisPosition();
   float next = pos + delta;
@@ -240,9 +250,9 @@ void ScrollView::update(float dt) {
     case Motion::Kind::None:
       break;
     case Motion::Kind::Timed: {
-      m.elapsed += dt;
-      const float t = std::min(1.f, m.elapsed / m.duration);
-      if (t >= 1.f) {
+      m.elapsed += double(dt);
+      const float t = float(std::min(1.0, m.elapsed / double(m.duration)));
+      if (m.elapsed + kTimeSlack >= double(m.duration)) {
         m.kind = Motion::Kind::None;
         setAxisPosition(m.to);
       } else {
