@@ -125,6 +125,8 @@ Result run(eng::Window& window, SDL_Renderer* sdl, const std::vector<SDL_Texture
     sdlFrame();
     theirs.push_back(msSince(t));
   }
+  // Our GL objects are deleted only in our own context.
+  window.makeCurrent();
   return {median(ours), median(theirs), renderer.drawCalls()};
 }
 

@@ -10,7 +10,10 @@ namespace eng::gl_internal {
 // so the renderer forgets what it thinks is bound whenever this changes.
 uint64_t textureDeletions();
 
-// True when some GL context is current on this thread.
-bool hasContext();
+// The GL context current on this thread (null when none). GL objects remember the context
+// they were made in and are deleted only while it is current: a name means nothing, or
+// something else, in another context.
+void* currentContext();
+inline bool isCurrent(void* context) { return context && context == currentContext(); }
 
 }  // namespace eng::gl_internal

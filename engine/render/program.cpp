@@ -100,6 +100,7 @@ std::shared_ptr<Program> Program::create(const std::string& vertexSource, const 
   }
   std::shared_ptr<Program> p(new Program);
   p->name_ = name;
+  p->context_ = gl_internal::currentContext();
   p->projectionLocation_ = glGetUniformLocation(name, "u_projection");
   // u_texture needs no upload: uniforms start at 0 when linked, and the sampler is unit 0.
   return p;
@@ -108,7 +109,7 @@ std::shared_ptr<Program> Program::create(const std::string& vertexSource, const 
 Program::~Program() {
   // Deleting a program that is in use is deferred by GL until it is replaced, so this is safe
   // even mid-frame.
-  if (name_ && gl_internal::hasContext()) glDeleteProgram(name_);
+  if (name_ && gl_internal::isCurrent(context_)) glDeleteProgram(name_);
 }
 
 int Program::uniformLocation(const std::string& name) const {

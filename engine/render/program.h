@@ -47,6 +47,7 @@ class Program {
   // was uploaded last, so a program is only told about a new projection once.
   int projectionLocation_ = -1;
   uint64_t projectionStamp_ = 0;
+  void* context_ = nullptr;   // the GL context the name belongs to
 };
 
 using ProgramPtr = std::shared_ptr<Program>;

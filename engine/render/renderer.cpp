@@ -60,6 +60,7 @@ bool isTrueErase(const Mask& mask, BlendFunc blend) {
 }  // namespace
 
 struct Renderer::Impl {
+  void* context = nullptr;
   GLuint vbo = 0, ibo = 0;
   ProgramPtr standard;
   TexturePtr white;
@@ -255,6 +256,7 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   Impl& im = *impl_;
+  im.context = gl_internal::currentContext();
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   im.width = viewport[2];
@@ -278,7 +280,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 }
 
 Renderer::~Renderer() {
-  if (!gl_internal::hasContext()) return;
+  if (!gl_internal::isCurrent(impl_->context)) return;
   glDeleteBuffers(1, &impl_->vbo);
   glDeleteBuffers(1, &impl_->ibo);
 }
@@ -433,6 +435,7 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
   GLint previousFbo = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
   glGenFramebuffers(1, &t->fbo_);
+  t->context_ = gl_internal::currentContext();
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture_->glName(), 0);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -458,7 +461,7 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
 }
 
 RenderTarget::~RenderTarget() {
-  if (fbo_ && gl_internal::hasContext()) glDeleteFramebuffers(1, &fbo_);
+  if (fbo_ && gl_internal::isCurrent(context_)) glDeleteFramebuffers(1, &fbo_);
 }
 
 Image RenderTarget::toImage(Renderer& renderer) {

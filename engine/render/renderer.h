@@ -122,6 +122,7 @@ class RenderTarget {
   TexturePtr texture_;
   unsigned fbo_ = 0;
   int width_ = 0, height_ = 0;
+  void* context_ = nullptr;   // the GL context the framebuffer belongs to
 };
 
 using RenderTargetPtr = std::shared_ptr<RenderTarget>;

@@ -39,7 +39,7 @@ unsigned upload(const uint8_t* rgba, int width, int height) {
 
 namespace gl_internal {
 uint64_t textureDeletions() { return gDeletions.load(std::memory_order_relaxed); }
-bool hasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+void* currentContext() { return SDL_GL_GetCurrentContext(); }
 }  // namespace gl_internal
 
 void Texture2D::setUploadEnabled(bool enabled) { gUpload = enabled; }
@@ -64,6 +64,7 @@ std::shared_ptr<Texture2D> Texture2D::fromImage(const Image& image, const std::s
     pre[i * 4 + 3] = uint8_t(a);
   }
   t->name_ = upload(pre.data(), image.width, image.height);
+  t->context_ = gl_internal::currentContext();
   return t;
 }
 
@@ -84,6 +85,7 @@ std::shared_ptr<Texture2D> Texture2D::placeholder() {
       p[3] = 255;
     }
   t->name_ = upload(px.data(), kSide, kSide);
+  t->context_ = gl_internal::currentContext();
   return t;
 }
 
@@ -93,12 +95,13 @@ std::shared_ptr<Texture2D> Texture2D::blank(int width, int height) {
   t->height_ = height > 0 ? height : 0;
   if (!gUpload || t->width_ == 0 || t->height_ == 0) return t;
   t->name_ = upload(nullptr, t->width_, t->height_);
+  t->context_ = gl_internal::currentContext();
   return t;
 }
 
 Texture2D::~Texture2D() {
-  // Without a context (the window is already gone) the name died with it.
-  if (name_ && gl_internal::hasContext()) {
+  // Without its context (the window is already gone) the name died with it.
+  if (name_ && gl_internal::isCurrent(context_)) {
     glDeleteTextures(1, &name_);
     gDeletions.fetch_add(1, std::memory_order_relaxed);
   }

@@ -41,6 +41,7 @@ class Texture2D {
   int width_ = 0, height_ = 0;
   std::string key_;
   bool placeholder_ = false;
+  void* context_ = nullptr;   // the GL context the name belongs to
 };
 
 using TexturePtr = std::shared_ptr<Texture2D>;
