@@ -4,7 +4,7 @@
 // with texture atlases in the common text atlas format, and animation tracks with set and
 // queue. The JSON subset is written down in skeleton/FORMAT.md.
 // A damaged file logs one line and gives an empty skeleton that draws nothing.
-// Depends on: scene, render, nlohmann-json.
+// Depends on: skeleton_data, atlas, skeleton_state (the readers and the pose), scene, render.
 #pragma once
 
 #include <memory>
@@ -33,7 +33,8 @@ class SkeletonAnimation : public Node {
   // Every animation of the skeleton with its duration in seconds, in file order.
   std::vector<std::pair<std::string, float>> animations() const;
 
-  // The world pose of a bone (in the node's space), for tests.
+  // The world pose of a bone (in the node's space), for tests. Rotation in degrees,
+  // counter-clockwise as in the skeleton file. False when there is no such bone.
   struct BonePose { float x, y, rotation, scaleX, scaleY; };
   bool bonePose(const std::string& bone, BonePose& out) const;
 
