@@ -54,13 +54,23 @@ Match matchFamily(const std::string& family) {
   if (!pattern) return out;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
-  std::vector<std::string> wanted;   // the family and its aliases, before any generic name
-  FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    const std::string f = reinterpret_cast<const char*>(name);
-    if (isGeneric(f)) break;
-    wanted.push_back(lower(f));
-  }
+  // The family and the aliases the configuration binds strongly to it (metric-compatible
+  // replacements); the weakly bound names after them are fontconfig's general fallbacks.
+  std::vector<std::string> wanted;
+  FcPatternIter it;
+  FcPatternIterStart(pattern, &it);
+  if (FcPatternIterIsValid(pattern, &it)) do {
+    const char* object = FcPatternIterGetObject(pattern, &it);
+    if (!object || std::string(object) != FC_FAMILY) continue;
+    const int n = FcPatternIterValueCount(pattern, &it);
+    for (int i = 0; i < n; ++i) {
+      FcValue value;
+      FcValueBinding binding = FcValueBindingWeak;
+      if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) != FcResultMatch) break;
+      if (binding == FcValueBindingWeak || value.type != FcTypeString) break;
+      wanted.push_back(lower(reinterpret_cast<const char*>(value.u.s)));
+    }
+  } while (FcPatternIterNext(pattern, &it));
   FcResult result = FcResultNoMatch;
   FcPattern* font = FcFontMatch(nullptr, pattern, &result);
   if (font) {
