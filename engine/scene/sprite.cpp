@@ -11,7 +11,8 @@
 
 namespace eng {
 
-Sprite::Sprite() = default;
+// Sprites stand at their position by their centre unless told otherwise.
+Sprite::Sprite() { setAnchorPoint(Vec2{0.5f, 0.5f}); }
 
 std::shared_ptr<Sprite> Sprite::create() { return std::make_shared<Sprite>(); }
 

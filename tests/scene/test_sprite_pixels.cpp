@@ -24,7 +24,17 @@ constexpr Rgba kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255
 
 class SpritePixels : public ::testing::Test {
  public:
-  SpritePtr solid(int w, int h, Rgba c) { return Sprite::createWithTexture(solidTexture(w, h, c)); }
+  // Anchored at the bottom-left corner, so positions read as pixel corners.
+  SpritePtr solid(int w, int h, Rgba c) {
+    auto s = Sprite::createWithTexture(solidTexture(w, h, c));
+    s->setAnchorPoint({0, 0});
+    return s;
+  }
+  SpritePtr halvesSprite(int w, int h) {
+    auto s = Sprite::createWithTexture(halves(w, h));
+    s->setAnchorPoint({0, 0});
+    return s;
+  }
 
   // A texture whose left half is red and right half blue.
   TexturePtr halves(int w, int h) {
@@ -106,10 +116,10 @@ const std::vector<PixelCase>& pixelCases() {
        [](SpritePixels& t) { auto s = t.solid(10, 10, {255, 255, 255, 255}); s->setPosition(10, 10); s->setColor({0, 255, 0}); return s; },
        {{15, 15}}, {kGreen}},
       {"flip x mirrors the picture",
-       [](SpritePixels& t) { auto s = Sprite::createWithTexture(t.halves(20, 4)); s->setPosition(10, 10); s->setFlippedX(true); return s; },
+       [](SpritePixels& t) { auto s = t.halvesSprite(20, 4); s->setPosition(10, 10); s->setFlippedX(true); return s; },
        {{12, 12}, {27, 12}}, {kBlue, kRed}},
       {"texture rect shows a part and sizes the sprite",
-       [](SpritePixels& t) { auto s = Sprite::createWithTexture(t.halves(20, 4)); s->setPosition(10, 10); s->setTextureRect({10, 0, 10, 4}); return s; },
+       [](SpritePixels& t) { auto s = t.halvesSprite(20, 4); s->setPosition(10, 10); s->setTextureRect({10, 0, 10, 4}); return s; },
        {{12, 12}, {19, 12}, {21, 12}}, {kBlue, kBlue, kBlack}},
       {"additive blend adds onto what is there",
        [](SpritePixels& t) { auto s = t.solid(10, 10, kRed); s->setPosition(10, 10); s->setBlendFunc(BlendFunc::additive()); return s; },
@@ -162,6 +172,7 @@ TEST_F(SpritePixels, SpriteFromTheCacheAndPlaceholderForAMissingPicture) {
   engine_->textures().addTexture("red.png", solidTexture(6, 6, kRed));
   auto s = Sprite::create("red.png");
   EXPECT_EQ(s->getContentSize(), (Size{6, 6}));
+  EXPECT_EQ(s->getAnchorPoint(), (Vec2{0.5f, 0.5f}));   // sprites stand by their centre
   EXPECT_EQ(s->getFileName(), "red.png");
   eng::test::LogCapture log;
   auto missing = Sprite::create("not-there.png");
