@@ -384,6 +384,12 @@ void drawHall(cairo_t* cr, int n) {
   }
 }
 
+void paintPalace(cairo_t* cr, double x, double base, double scale, unsigned wall, unsigned dome) {
+  palace(cr, x, base, scale, hex(wall), hex(dome));
+}
+void paintTree(cairo_t* cr, double x, double y, double r) { tree(cr, x, y, r, hex(0x3f9a45)); }
+void paintCloud(cairo_t* cr, double x, double y, double w, double h) { cloud(cr, x, y, w, h); }
+
 unsigned roseColor(int n) {
   constexpr unsigned kColors[kRoseCount] = {0xd0122c, 0xf27aa6, 0xfbf3ee, 0xf6cc2e};
   return kColors[std::clamp(n, 1, kRoseCount) - 1];

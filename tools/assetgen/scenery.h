@@ -35,6 +35,11 @@ void drawCurtain(cairo_t* cr, int n);
 void drawDoliFlower(cairo_t* cr, int n);
 void drawTopOption(cairo_t* cr, int n);
 void drawDoliBody(cairo_t* cr, bool front);
+// Pieces of scenery the story pages reuse (cairo coordinates, y down).
+void paintPalace(cairo_t* cr, double x, double base, double scale, unsigned wall, unsigned dome);
+void paintTree(cairo_t* cr, double x, double y, double r);
+void paintCloud(cairo_t* cr, double x, double y, double w, double h);
+
 // Rose effect n (1 red, 2 pink, 3 white, 4 yellow): its colour as 0xRRGGBB.
 unsigned roseColor(int n);
 
