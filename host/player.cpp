@@ -1,0 +1,137 @@
+#include "host/player.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <thread>
+
+#include "engine/scene/engine.h"
+#include "host/runtime.h"
+#include "shell/LookState.h"
+
+namespace host {
+namespace {
+
+std::string formatNumber(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+// Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them.
+eng::Vec2 toWindow(float x, float y) {
+  const LookState& state = look();
+  return {x * state.ScaleForX, y * state.ScaleForY};
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream& err)
+    : runtime_(runtime), out_(out), err_(err) {}
+
+int ScriptPlayer::framesFor(float seconds) { return static_cast<int>(std::lround(double(seconds) * 60.0)); }
+
+void ScriptPlayer::frames(int n) {
+  for (int i = 0; i < n; ++i) runtime_.frame();
+}
+
+void ScriptPlayer::down(float x, float y) {
+  if (finger_) up(x, y);   // a finger still held is lifted first, where the new one goes down
+  finger_ = nextFinger_++;
+  runtime_.touch(eng::TouchPhase::Began, finger_, toWindow(x, y));
+}
+
+void ScriptPlayer::moveTo(float x, float y) {
+  if (finger_) runtime_.touch(eng::TouchPhase::Moved, finger_, toWindow(x, y));
+}
+
+void ScriptPlayer::up(float x, float y) {
+  if (!finger_) return;
+  runtime_.touch(eng::TouchPhase::Ended, finger_, toWindow(x, y));
+  finger_ = 0;
+}
+
+int ScriptPlayer::run(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& cmd : commands) {
+    std::string error;
+    if (!execute(cmd, error)) {
+      err_ << "velmora2: script line " << cmd.line << " (" << commandName(cmd.kind) << "): " << error << std::endl;
+      out_.flush();
+      return 1;
+    }
+  }
+  out_.flush();
+  return 0;
+}
+
+bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
+  using Kind = ScriptCommand::Kind;
+  const std::vector<float>& n = cmd.numbers;
+  switch (cmd.kind) {
+    case Kind::Wait: frames(framesFor(n[0])); return true;
+    case Kind::Tap:
+      down(n[0], n[1]);
+      frames(1);
+      up(n[0], n[1]);
+      frames(1);
+      return true;
+    case Kind::Press: down(n[0], n[1]); frames(1); return true;
+    case Kind::Move: moveTo(n[0], n[1]); frames(1); return true;
+    case Kind::Release: up(n[0], n[1]); frames(1); return true;
+    case Kind::Drag: {
+      down(n[0], n[1]);
+      frames(1);
+      const int steps = std::max(1, framesFor(n[4]));
+      for (int i = 1; i <= steps; ++i) {
+        const float t = float(i) / float(steps);
+        moveTo(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
+        frames(1);
+      }
+      up(n[2], n[3]);
+      frames(1);
+      return true;
+    }
+    case Kind::Shot:
+      if (!runtime_.saveShot(cmd.text)) {
+        error = "cannot write " + cmd.text;
+        return false;
+      }
+      out_ << "shot " << cmd.text << "\n";
+      return true;
+    case Kind::DumpLook:
+      for (const auto& [name, value] : describeLookState()) out_ << "look " << name << "=" << value << "\n";
+      return true;
+    case Kind::DumpScene: out_ << "scene " << runtime_.runningSceneName() << "\n"; return true;
+    case Kind::DumpSounds: {
+      eng::Audio& audio = runtime_.engine().audio();
+      for (const eng::AudioEvent& e : audio.events())
+        if (e.kind == eng::AudioEvent::Kind::PlayEffect) out_ << "sound " << e.file << "\n";
+      if (!audio.backgroundMusic().empty())
+        out_ << "music " << audio.backgroundMusic() << " " << formatNumber(audio.backgroundMusicVolume()) << "\n";
+      audio.clearEvents();   // "since the last dump"
+      return true;
+    }
+    case Kind::HostScale: HostServices::deliverScaleRatio(n[0]); return true;
+    case Kind::AwaitScene: {
+      // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
+      using Clock = std::chrono::steady_clock;
+      const auto deadline = Clock::now() + std::chrono::duration<double>(n[0]);
+      while (runtime_.runningSceneName() != cmd.text) {
+        if (Clock::now() > deadline) {
+          error = "scene " + cmd.text + " not running after " + formatNumber(n[0]) + " s (running: " +
+                  (runtime_.runningSceneName().empty() ? "none" : runtime_.runningSceneName()) + ")";
+          return false;
+        }
+        const std::string before = runtime_.runningSceneName();
+        runtime_.frame();
+        if (runtime_.runningSceneName() == before) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return true;
+    }
+  }
+  error = "unknown command";
+  return false;
+}
+
+}  // namespace host

@@ -1,0 +1,134 @@
+// The command table is the language: one row per command, its argument pattern and how a
+// script writes it. The loop below is the whole parser.
+#include "host/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace host {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+// Argument pattern, one letter per argument:
+//   c coordinate (any finite number)   d duration >= 0   p duration > 0   r ratio > 0
+//   f file name                         s scene name
+struct Grammar {
+  const char* words;
+  Kind kind;
+  const char* pattern;
+  const char* usage;
+};
+
+constexpr Grammar kGrammar[] = {
+    {"wait", Kind::Wait, "d", "wait SECONDS"},
+    {"tap", Kind::Tap, "cc", "tap X Y"},
+    {"press", Kind::Press, "cc", "press X Y"},
+    {"move", Kind::Move, "cc", "move X Y"},
+    {"release", Kind::Release, "cc", "release X Y"},
+    {"drag", Kind::Drag, "ccccd", "drag X1 Y1 X2 Y2 SECONDS"},
+    {"shot", Kind::Shot, "f", "shot FILE"},
+    {"dump look", Kind::DumpLook, "", "dump look"},
+    {"dump scene", Kind::DumpScene, "", "dump scene"},
+    {"dump sounds", Kind::DumpSounds, "", "dump sounds"},
+    {"host scale", Kind::HostScale, "r", "host scale RATIO"},
+    {"await scene", Kind::AwaitScene, "sp", "await scene NAME SECONDS"},
+};
+
+std::vector<std::string> tokens(std::string_view line) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(line)};
+  for (std::string t; in >> t;) out.push_back(t);
+  return out;
+}
+
+// How many leading tokens the row's words take, or 0 when they do not match.
+size_t matchWords(const Grammar& g, const std::vector<std::string>& toks) {
+  std::vector<std::string> words = tokens(g.words);
+  if (toks.size() < words.size()) return 0;
+  for (size_t i = 0; i < words.size(); ++i)
+    if (toks[i] != words[i]) return 0;
+  return words.size();
+}
+
+bool parseNumber(const std::string& text, float& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+std::string fail(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+
+}  // namespace
+
+const char* commandName(Kind kind) {
+  for (const Grammar& g : kGrammar)
+    if (g.kind == kind) return g.words;
+  return "?";
+}
+
+ScriptParse parseScript(std::string_view text) {
+  ScriptParse result;
+  int lineNo = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const std::vector<std::string> toks = tokens(line);
+    if (toks.empty()) continue;
+
+    const Grammar* grammar = nullptr;
+    size_t used = 0;
+    for (const Grammar& g : kGrammar)
+      if ((used = matchWords(g, toks)) != 0) {
+        grammar = &g;
+        break;
+      }
+    if (!grammar) {
+      std::string shown = toks[0];
+      if (toks.size() > 1) shown += " " + toks[1];
+      result.error = fail(lineNo, "unknown command '" + shown + "'");
+      return result;
+    }
+
+    const size_t wanted = std::strlen(grammar->pattern);
+    if (toks.size() - used != wanted) {
+      result.error = fail(lineNo, std::string("'") + grammar->words + "' takes " + std::to_string(wanted) +
+                                      " argument(s): " + grammar->usage);
+      return result;
+    }
+
+    ScriptCommand cmd;
+    cmd.kind = grammar->kind;
+    cmd.line = lineNo;
+    for (size_t i = 0; i < wanted; ++i) {
+      const std::string& arg = toks[used + i];
+      const char rule = grammar->pattern[i];
+      if (rule == 'f' || rule == 's') {
+        cmd.text = arg;
+        continue;
+      }
+      float v = 0;
+      if (!parseNumber(arg, v)) {
+        result.error = fail(lineNo, "'" + arg + "' is not a number (" + grammar->usage + ")");
+        return result;
+      }
+      if ((rule == 'd' && v < 0) || ((rule == 'p' || rule == 'r') && v <= 0)) {
+        result.error = fail(lineNo, "'" + arg + "' is out of range (" + grammar->usage + ")");
+        return result;
+      }
+      cmd.numbers.push_back(v);
+    }
+    result.commands.push_back(std::move(cmd));
+  }
+  return result;
+}
+
+}  // namespace host

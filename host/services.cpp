@@ -1,0 +1,205 @@
+#include "host/services.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/label.h"
+#include "host/gallery.h"
+#include "shell/NativeInterface.h"
+
+namespace host {
+namespace {
+
+constexpr float kScaleCycle[] = {1.0f, 0.9f, 0.8f};
+constexpr const char* kCapture = "my_image.jpg";
+
+// Runs `work` on the main thread at the next step, or at once when no engine runs.
+void onMainThread(std::function<void()> work) {
+  if (eng::Engine* engine = eng::Engine::tryGet())
+    engine->director().runOnMainThread(std::move(work));
+  else
+    work();
+}
+
+}  // namespace
+
+// --- the more-games button ------------------------------------------------------------------
+
+void MoreButton::show(int which) {
+  which_ = which == 1 ? 1 : 2;
+  eng::log("more games: button shown (%d)", which);
+}
+
+void MoreButton::hide() {
+  if (which_ != 0) eng::log("more games: button hidden");
+  which_ = 0;
+}
+
+eng::Rect MoreButton::rect(eng::Size window) const {
+  const float w = window.width * 0.22f;
+  const float h = w * 0.32f;
+  const float margin = window.width * 0.02f;
+  const float x = window.width - margin - w;
+  const float y = which_ == 1 ? window.height - margin - h : margin;
+  return {x, y, w, h};
+}
+
+void MoreButton::click() {
+  ++clicks_;
+  eng::log("more games: clicked (the desktop has no store to open)");
+}
+
+void MoreButton::draw(eng::Renderer& renderer, eng::Size window) {
+  if (!visible()) return;
+  if (!root_) {
+    root_ = eng::Node::create();
+    eng::Image white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    auto box = eng::Sprite::createWithTexture(eng::Texture2D::fromImage(white, "host:more-games"));
+    box->setAnchorPoint({0, 0});
+    box->setColor({150, 30, 90});
+    box->setOpacity(230);
+    auto label = eng::Label::createWithSystemFont("More Games", "Arial", 48.f);
+    label->setAnchorPoint({0.5f, 0.5f});
+    box_ = box.get();
+    label_ = label.get();
+    root_->addChild(box);
+    root_->addChild(label, 1);
+  }
+  const eng::Rect r = rect(window);
+  box_->setPosition(r.origin);
+  box_->setScale(r.size.width, r.size.height);
+  label_->setPosition(r.midX(), r.midY());
+  const eng::Size text = label_->getContentSize();
+  if (text.width > 0 && text.height > 0)
+    label_->setScale(std::min(r.size.width * 0.85f / text.width, r.size.height * 0.7f / text.height));
+  root_->visit(renderer, eng::Affine::identity(), 255);
+  renderer.flush();
+}
+
+// --- the services -----------------------------------------------------------------------------
+
+HostServices::HostServices(ServicesConfig config) : config_(std::move(config)) {
+  if (!config_.out) config_.out = &std::cout;
+  if (!config_.clock) config_.clock = [] { return std::time(nullptr); };
+}
+
+HostServices::~HostServices() {
+  waitForWorkers();
+  hostRegistry().clear();
+}
+
+void HostServices::waitForWorkers() {
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard<std::mutex> lock(workersMutex_);
+    workers.swap(workers_);
+  }
+  for (std::thread& t : workers)
+    if (t.joinable()) t.join();
+}
+
+void HostServices::registerAll() {
+  using hostmethod::Id;
+  HostRegistry& registry = hostRegistry();
+  auto add = [&registry](const Id& id, HostMethod method) { registry.registerMethod(id.name, id.signature, std::move(method)); };
+  auto text = [](const std::vector<HostValue>& args, size_t i) -> std::string {
+    if (i < args.size())
+      if (auto* s = std::get_if<std::string>(&args[i])) return *s;
+    return {};
+  };
+
+  add(hostmethod::kGetCashPath, [this](const std::vector<HostValue>&) { return HostValue{config_.cacheDir}; });
+  add(hostmethod::kUnzipResources, [this, text](const std::vector<HostValue>& args) {
+    unzip(text(args, 0));
+    return HostValue{};
+  });
+  add(hostmethod::kSaveImageToLibrary, [this](const std::vector<HostValue>&) {
+    saveToGallery();
+    return HostValue{};
+  });
+  add(hostmethod::kOpenShare, [this](const std::vector<HostValue>&) {
+    share();
+    return HostValue{};
+  });
+  add(hostmethod::kShowMoreButton, [this](const std::vector<HostValue>& args) {
+    int32_t which = 2;
+    if (!args.empty())
+      if (auto* v = std::get_if<int32_t>(&args[0])) which = *v;
+    more_.show(which);
+    return HostValue{};
+  });
+  add(hostmethod::kHideMoreButton, [this](const std::vector<HostValue>&) {
+    more_.hide();
+    return HostValue{};
+  });
+  add(hostmethod::kAnalyticsScreen, [text](const std::vector<HostValue>& args) {
+    eng::log("analytics: screen %s", text(args, 0).c_str());
+    return HostValue{};
+  });
+  add(hostmethod::kShowRatePrompt, [](const std::vector<HostValue>&) {
+    eng::log("rating: the player was asked for a rating");
+    return HostValue{};
+  });
+  add(hostmethod::kStartServices, [](const std::vector<HostValue>&) {
+    eng::log("platform services: crash reports, rating prompt and analytics started (log only on the desktop)");
+    return HostValue{};
+  });
+  add(hostmethod::kMessageBox, [this, text](const std::vector<HostValue>& args) {
+    message(text(args, 1), text(args, 0));
+    return HostValue{};
+  });
+}
+
+void HostServices::message(const std::string& title, const std::string& text) {
+  eng::log("message box: %s: %s", title.c_str(), text.c_str());
+  if (config_.headless || !window_) {
+    *config_.out << "message: " << title << ": " << text << std::endl;
+    return;
+  }
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), static_cast<SDL_Window*>(window_));
+}
+
+void HostServices::unzip(const std::string& password) {
+  const std::string archive = config_.archive, dir = config_.cacheDir;
+  const UnpackLimits limits = config_.limits;
+  std::lock_guard<std::mutex> lock(workersMutex_);
+  workers_.emplace_back([archive, dir, password, limits] {
+    const UnpackResult r = unpackArchive(archive, dir, password, limits);
+    NativeInterface::nativeUnzipCallBack(r.ok);
+  });
+}
+
+void HostServices::saveToGallery() {
+  const std::string saved = copyToGallery(config_.writableDir + "/" + kCapture, config_.picturesDir, config_.clock());
+  if (!saved.empty()) eng::log("gallery: saved %s", saved.c_str());
+  const bool ok = !saved.empty();
+  onMainThread([ok] { NativeInterface::nativeImageDownloaded(ok); });
+}
+
+void HostServices::share() {
+  const std::string saved = copyToGallery(config_.writableDir + "/" + kCapture, config_.picturesDir, config_.clock());
+  onMainThread([this, saved] {
+    if (saved.empty())
+      message("Share", "The picture could not be copied for sharing.");
+    else
+      message("Share", "This computer has no share sheet. Your picture is saved as " + saved);
+  });
+}
+
+float HostServices::nextScaleRatio() {
+  scaleIndex_ = (scaleIndex_ + 1) % static_cast<int>(std::size(kScaleCycle));
+  return kScaleCycle[scaleIndex_];
+}
+
+void HostServices::deliverScaleRatio(float ratio) {
+  std::thread([ratio] { NativeInterface::getScaleRatio(ratio); }).join();
+}
+
+}  // namespace host
