@@ -2,9 +2,10 @@
 // A listener belongs to a node. For each finger, listeners are asked front to back (in the
 // reverse of drawing order; fixed-priority listeners first, lower priority value first);
 // a listener whose node or any ancestor is invisible, or whose node is not running, is
-// skipped. The first listener that claims the touch in onBegan gets its moved/ended/
-// cancelled; with swallowing on, nobody behind it sees the touch. A listener that declines
-// gets nothing more of that finger. The global switch turns all dispatching off and on:
+// skipped. Every listener that claims the touch in onBegan gets its moved/ended/cancelled,
+// in the order they claimed; a claiming listener with swallowing on ends the asking, so
+// nobody behind it sees the touch. A listener that declines gets nothing more of that
+// finger. The global switch turns all dispatching off and on:
 // while it is off no new finger is dispatched, but a finger already claimed still gets its
 // moves and its end (or cancel), so nothing is left half-pressed. A listener's `enabled`
 // flag likewise only gates claiming. Handlers may add and remove listeners freely: each
@@ -43,7 +44,9 @@ using TouchListenerPtr = std::shared_ptr<TouchListener>;
 class TouchDispatcher {
  public:
   // Listens for touches while `owner` runs; removed automatically when the owner is destroyed
-  // or leaves the tree with cleanup.
+  // or leaves the tree with cleanup. (An owner not held by a shared pointer cannot be
+  // watched for destruction: remove its listeners before it dies.) Adding a listener that
+  // is already registered does nothing.
   void addListener(TouchListenerPtr listener, Node* owner);
   // Fixed priority: asked before every scene-graph listener (lower value first).
   void addListenerWithFixedPriority(TouchListenerPtr listener, int priority);
