@@ -385,10 +385,9 @@ void Button::touchEnded(const Touch& touch, bool cancelled) {
   const bool dragged = dragged_;
   touchId_ = -1;
   dragged_ = false;
-  const bool wasPressed = pressed_;
   pressed_ = false;
   showPicture();
-  if (dragged || cancelled || !wasPressed || !enabled_ || !touchEnabled_) return;
+  if (dragged || cancelled || !enabled_ || !touchEnabled_) return;
   if (ScrollView* view = scrollView(); view && view->isDragging()) return;
   if (!ui::hitsContent(*this, touch.location)) return;
   if (callback_) {

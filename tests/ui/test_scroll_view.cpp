@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/ui/menu.h"
 #include "engine/ui/scroll_view.h"
 #include "ui_fixture.h"
 
@@ -322,5 +324,53 @@ TEST_F(ScrollTest, FingersOutsideTheViewAreNotItsOwn) {
   drag({200, 200}, {0, 200});
   EXPECT_EQ(axis(*v, V), start);
 }
+
+TEST_F(ButtonInView, AMenuItemOverTheViewSwallowsTheFingerSoTheViewStaysPut) {
+  int items = 0;
+  auto item = eng::MenuItemImage::create("normal.png", "normal.png", [&](eng::MenuItem*) { ++items; });
+  item->setPosition(kOnPage);
+  scene->addChild(eng::Menu::create({item}), 110);
+  const float start = axis(*view, V);
+  drag(kOnPage, {0, 40}, 2);   // ends off the item: no activation, and no scrolling either
+  tap(kOnPage);
+  EXPECT_EQ(axis(*view, V), start);
+  EXPECT_EQ(items, 1);
+  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(sceneAsked, 0);
+}
+
+struct LoneButtonCase {
+  const char* name;
+  std::vector<Vec2> path;   // down, moves..., up
+  int taps;
+};
+
+const LoneButtonCase kLoneButtonCases[] = {
+    {"tap", {{300, 300}, {300, 300}}, 1},
+    {"wander_inside", {{300, 300}, {340, 320}, {270, 290}}, 1},
+    {"off_and_back_on", {{300, 300}, {600, 600}, {300, 300}}, 1},
+    {"lifted_off", {{300, 300}, {600, 600}}, 0},
+    {"began_off", {{600, 600}, {300, 300}}, 0},
+};
+
+class LoneButton : public ScrollTest, public ::testing::WithParamInterface<LoneButtonCase> {};
+
+// Outside a scroll view a press may wander: only where the finger comes up counts.
+TEST_P(LoneButton, TapsWhenLiftedOnIt) {
+  const LoneButtonCase& c = GetParam();
+  auto button = Button::create("page.png");
+  button->setPosition(300, 300);
+  int taps = 0;
+  button->setTapCallback([&](Button*) { ++taps; });
+  scene->addChild(button);
+  touches().touchBegan(0, c.path.front());
+  for (size_t i = 1; i + 1 < c.path.size(); ++i) touches().touchMoved(0, c.path[i]);
+  touches().touchEnded(0, c.path.back());
+  EXPECT_EQ(taps, c.taps);
+  EXPECT_FALSE(button->isPressed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoneButton, ::testing::ValuesIn(kLoneButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
