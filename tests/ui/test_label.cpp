@@ -63,7 +63,9 @@ TEST_F(LabelTest, LinesBoxesAndWrappingShapeTheSize) {
     const Size s = label->getContentSize();
     EXPECT_GE(s.height, r.minHeight) << r.name;
     EXPECT_LE(s.height, r.maxHeight) << r.name;
-    if (r.width > 0) EXPECT_EQ(s.width, r.width) << r.name;
+    if (r.width > 0) {
+      EXPECT_EQ(s.width, r.width) << r.name;
+    }
   }
 }
 

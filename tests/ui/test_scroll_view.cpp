@@ -105,8 +105,11 @@ TEST_P(TimedScroll, StartsWhereItStandsMovesSteadilyAndEndsExactly) {
     EXPECT_LT(std::fabs(now - from), std::fabs(c.target - from)) << "step " << i;
     if (i == total / 2) {
       const float progress = (now - from) / (c.target - from);
-      if (c.attenuated) EXPECT_GT(progress, 0.6f) << "an eased scroll slows down towards its end";
-      else EXPECT_NEAR(progress, 0.5f, 0.05f);
+      if (c.attenuated) {
+        EXPECT_GT(progress, 0.6f) << "an eased scroll slows down towards its end";
+      } else {
+        EXPECT_NEAR(progress, 0.5f, 0.05f);
+      }
     }
     previous = now;
   }
