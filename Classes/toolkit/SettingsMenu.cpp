@@ -247,9 +247,10 @@ void SettingsMenu::capture(bool share) {
   setItemsVisible(true, true);
   showSceneControls(true, SettingsMenuConfig::Reason::Capture);
 
-  // The target rides along with its own completion until the file is written.
+  // The engine keeps the target alive until the file is written after the next drawing
+  // pass; the host is asked only once the file exists.
   target->saveToFile(kCaptureFile, eng::ImageFormat::JPEG, true,
-                     [target, share](eng::RenderTexture&, const std::string&) {
+                     [share](eng::RenderTexture&, const std::string&) {
                        if (share)
                          NativeInterface::OpenShareActivityWithScore(0);
                        else
