@@ -27,7 +27,7 @@ namespace host {
 int stepsDue(double elapsed, double& carry) {
   carry += std::max(0.0, elapsed);
   int steps = 0;
-  while (carry + 1e-9 >= kStep && steps < kMaxStepsPerFrame) {
+  while (carry + 1e-6 >= kStep && steps < kMaxStepsPerFrame) {
     carry -= kStep;
     ++steps;
   }

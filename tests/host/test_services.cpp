@@ -1,0 +1,217 @@
+// The host services behind the game's bridge: the unpack calls back from its worker, the
+// gallery never overwrites, share and save report through messages, the more-games button
+// follows the game, and the window loop's fixed steps are capped.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/gallery.h"
+#include "host/runtime.h"
+#include "host/services.h"
+#include "shell/LookState.h"
+#include "shell/NativeInterface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<fs::path> filesIn(const fs::path& dir) {
+  std::vector<fs::path> out;
+  if (fs::exists(dir))
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class Services : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velmora_host_XXXXXX";
+    root_ = mkdtemp(pattern);
+    resetLookState();
+    host::ServicesConfig config;
+    config.cacheDir = (root_ / "cache").string();
+    config.archive = (root_ / "resources.zip").string();
+    config.writableDir = (root_ / "data").string();
+    config.picturesDir = (root_ / "Pictures/Velmora2").string();
+    config.headless = true;
+    config.out = &out_;
+    config.clock = [] { return std::time_t(1767268800); };   // one fixed second
+    fs::create_directories(config.writableDir);
+    services_ = std::make_unique<host::HostServices>(config);
+    services_->registerAll();
+  }
+  void TearDown() override {
+    services_.reset();
+    resetLookState();
+    fs::remove_all(root_);
+  }
+  void writeCapture(const std::string& bytes) {
+    std::ofstream(root_ / "data/my_image.jpg", std::ios::binary | std::ios::trunc) << bytes;
+  }
+  void makeArchive(const std::string& password) {
+    zip_t* za = zip_open((root_ / "resources.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(za, nullptr);
+    static const std::string data = "picture";
+    zip_int64_t i = zip_file_add(za, "Default~ipad.png", zip_source_buffer(za, data.data(), data.size(), 0), 0);
+    ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(i), ZIP_EM_AES_256, password.c_str()), 0);
+    ASSERT_EQ(zip_close(za), 0);
+  }
+
+  fs::path root_;
+  std::ostringstream out_;
+  std::unique_ptr<host::HostServices> services_;
+};
+
+TEST_F(Services, TheCacheDirectoryIsTheUnpackingDirectory) {
+  EXPECT_EQ(NativeInterface::getCashPath(), (root_ / "cache").string());
+}
+
+TEST_F(Services, UnpackCallsBackFromItsWorkerWithTheOutcome) {
+  makeArchive("secret");
+  struct Case {
+    const char* password;
+    int flag;
+  };
+  constexpr Case kCases[] = {{"not the password", 0}, {"secret", 1}};
+  for (const Case& c : kCases) {
+    look().zipFlag.store(0);
+    NativeInterface::unzipResources(c.password);
+    services_->waitForWorkers();
+    EXPECT_EQ(look().zipFlag.load(), c.flag) << c.password;
+  }
+  EXPECT_EQ(readText(root_ / "cache/Default~ipad.png"), "picture");
+}
+
+TEST_F(Services, AMissingArchiveCallsBackFalse) {
+  NativeInterface::unzipResources("secret");
+  services_->waitForWorkers();
+  EXPECT_EQ(look().zipFlag.load(), 0);
+}
+
+TEST_F(Services, TwoSavesMakeTwoIntactPicturesAndReportEachOne) {
+  writeCapture("first picture");
+  NativeInterface::SaveImageToGallery();
+  writeCapture("second picture");
+  NativeInterface::SaveImageToGallery();
+  const std::vector<fs::path> saved = filesIn(root_ / "Pictures/Velmora2");
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(readText(saved[0]), "first picture");
+  EXPECT_EQ(readText(saved[1]), "second picture");
+  EXPECT_NE(saved[0].filename().string().find("velmora2-20260101-"), std::string::npos);
+  const std::string expected = "message: Image Downloaded...: Image has been downloaded to Gallery...\n";
+  EXPECT_EQ(out_.str(), expected + expected);   // no engine runs: the callback comes at once
+}
+
+TEST_F(Services, ASaveWithoutACaptureReportsTheFailure) {
+  NativeInterface::SaveImageToGallery();
+  EXPECT_TRUE(filesIn(root_ / "Pictures/Velmora2").empty());
+  EXPECT_EQ(out_.str(), "message: : There is some problem in downloading the Image. Please try after some time.\n");
+}
+
+TEST_F(Services, ShareKeepsACopyAndSaysWhere) {
+  writeCapture("shared");
+  NativeInterface::OpenShareActivityWithScore(0);
+  const std::vector<fs::path> saved = filesIn(root_ / "Pictures/Velmora2");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(readText(saved[0]), "shared");
+  EXPECT_NE(out_.str().find("message: Share: "), std::string::npos);
+  EXPECT_NE(out_.str().find(saved[0].string()), std::string::npos);
+}
+
+TEST_F(Services, MoreGamesButtonFollowsTheGameAndTakesItsClicks) {
+  host::MoreButton& more = services_->moreButton();
+  const eng::Size window{768, 1024};
+  EXPECT_FALSE(more.visible());
+  NativeInterface::showMoreButton(2);
+  ASSERT_EQ(more.which(), 2);
+  const eng::Rect bottom = more.rect(window);
+  EXPECT_LT(bottom.maxY(), window.height / 2);
+  EXPECT_GT(bottom.minX(), window.width / 2);
+  EXPECT_TRUE(more.hit({bottom.midX(), bottom.midY()}, window));
+  EXPECT_FALSE(more.hit({10, 10}, window));
+
+  NativeInterface::showMoreButton(1);
+  const eng::Rect top = more.rect(window);
+  EXPECT_GT(top.minY(), window.height / 2);
+  EXPECT_FALSE(more.hit({bottom.midX(), bottom.midY()}, window));
+
+  NativeInterface::hideMoreButton();
+  EXPECT_FALSE(more.visible());
+  EXPECT_FALSE(more.hit({top.midX(), top.midY()}, window));
+}
+
+TEST_F(Services, MessagesFromTheGameAreLinesWhenHeadless) {
+  NativeInterface::showMessageBox("Text of it", "A title");
+  EXPECT_EQ(out_.str(), "message: A title: Text of it\n");
+}
+
+TEST_F(Services, ScaleKeyCyclesThroughThreeRatios) {
+  constexpr float kExpected[] = {0.9f, 0.8f, 1.0f, 0.9f};
+  for (float expected : kExpected) EXPECT_EQ(services_->nextScaleRatio(), expected);
+}
+
+TEST(Gallery, NeverOverwritesAnExistingPicture) {
+  char pattern[] = "/tmp/velmora_gallery_XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  std::ofstream(root / "src.jpg") << "new";
+  const std::time_t now = 1767268800;
+  const std::string first = host::copyToGallery((root / "src.jpg").string(), (root / "pics").string(), now);
+  ASSERT_FALSE(first.empty());
+  std::ofstream(first, std::ios::trunc) << "kept";   // the player's earlier picture
+  const std::string second = host::copyToGallery((root / "src.jpg").string(), (root / "pics").string(), now);
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(readText(first), "kept");
+  EXPECT_EQ(readText(second), "new");
+  EXPECT_EQ(fs::path(first).filename().string().substr(0, 9), "velmora2-");
+  EXPECT_EQ(host::copyToGallery((root / "missing.jpg").string(), (root / "pics").string(), now), "");
+  fs::remove_all(root);
+}
+
+TEST(Gallery, FolderFollowsThePicturesDirectory) {
+  auto env = [](std::map<std::string, std::string> vars) -> host::EnvLookup {
+    return [vars](const char* n) -> const char* {
+      auto it = vars.find(n);
+      return it == vars.end() ? nullptr : it->second.c_str();
+    };
+  };
+  EXPECT_EQ(host::picturesFolder(env({{"HOME", "/home/p"}})), "/home/p/Pictures/Velmora2");
+  EXPECT_EQ(host::picturesFolder(env({{"HOME", "/home/p"}, {"XDG_PICTURES_DIR", "/pics"}})), "/pics/Velmora2");
+}
+
+TEST(FrameClock, WallTimeBecomesCappedFixedSteps) {
+  struct Case {
+    double elapsed, carryIn;
+    int steps;
+    double carryOut;
+  };
+  constexpr double f = double(host::kStep);
+  const Case kCases[] = {
+      {0.0, 0.0, 0, 0.0},
+      {f * 0.5, 0.0, 0, f * 0.5},
+      {f * 0.5, f * 0.5, 1, 0.0},
+      {f, 0.0, 1, 0.0},
+      {f * 2.5, 0.0, 2, f * 0.5},
+      {f * 4, 0.0, 4, 0.0},
+      {2.0, 0.0, host::kMaxStepsPerFrame, f},   // a stall: capped, and the backlog dropped
+      {-1.0, 0.0, 0, 0.0},                       // a clock that went back
+  };
+  for (const Case& c : kCases) {
+    double carry = c.carryIn;
+    EXPECT_EQ(host::stepsDue(c.elapsed, carry), c.steps) << c.elapsed;
+    EXPECT_NEAR(carry, c.carryOut, 1e-6) << c.elapsed;
+  }
+}
+
+}  // namespace
