@@ -122,8 +122,16 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& world, uint8_t opaci
     const ParticleConfig& c = s.emitter.config();
     Engine* engine = Engine::tryGet();
     if (!c.textureImage.empty()) {
-      const Image image = decodeImage(c.textureImage.data(), c.textureImage.size(), s.file + " (embedded texture)");
-      if (!image.empty()) s.texture = Texture2D::fromImage(image, s.file + "#embedded");
+      // Bursts create the same emitter again and again: decode its picture once per file.
+      const std::string key = s.file + "#embedded";
+      if (engine && !s.file.empty()) s.texture = engine->textures().find(key);
+      if (!s.texture) {
+        const Image image = decodeImage(c.textureImage.data(), c.textureImage.size(), s.file + " (embedded texture)");
+        if (!image.empty()) {
+          s.texture = Texture2D::fromImage(image, key);
+          if (engine && !s.file.empty()) engine->textures().addTexture(key, s.texture);
+        }
+      }
     }
     if (!s.texture && !c.textureFileName.empty() && engine) {
       const std::string beside = directoryOf(s.file) + c.textureFileName;

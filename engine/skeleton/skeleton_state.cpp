@@ -111,9 +111,16 @@ void SkeletonState::update(float dt) {
 
 void SkeletonState::pose() {
   const SkeletonData& d = *data_;
-  local_ = d.bones;
+  local_.resize(d.bones.size());
+  for (size_t i = 0; i < d.bones.size(); ++i) {
+    const BoneData& b = d.bones[i];
+    local_[i] = Local{b.x, b.y, b.rotation, b.scaleX, b.scaleY};
+  }
   slots_.resize(d.slots.size());
-  for (size_t i = 0; i < d.slots.size(); ++i) slots_[i] = Slot{d.slots[i].attachment, d.slots[i].color};
+  for (size_t i = 0; i < d.slots.size(); ++i) {
+    slots_[i].attachment.assign(d.slots[i].attachment);   // reuses the string's storage
+    slots_[i].color = d.slots[i].color;
+  }
 
   for (const Track& track : tracks_) {
     if (!track.playing) continue;
@@ -124,7 +131,7 @@ void SkeletonState::pose() {
       float x, y;
       sample(tl.keys, t, x, y);
       const BoneData& setup = d.bones[size_t(tl.bone)];
-      BoneData& bone = local_[size_t(tl.bone)];
+      Local& bone = local_[size_t(tl.bone)];
       switch (tl.kind) {
         case BoneTimeline::Kind::Rotate: bone.rotation = setup.rotation + x; break;
         case BoneTimeline::Kind::Translate: bone.x = setup.x + x; bone.y = setup.y + y; break;
@@ -135,7 +142,7 @@ void SkeletonState::pose() {
       Slot& slot = slots_[size_t(tl.slot)];
       if (!tl.attachment.empty()) {
         const int i = keyAt(tl.attachment, t);
-        if (i >= 0) slot.attachment = tl.attachment[size_t(i)].name;
+        if (i >= 0) slot.attachment.assign(tl.attachment[size_t(i)].name);
       }
       if (!tl.color.empty()) slot.color = sample(tl.color, t);
     }
@@ -143,11 +150,12 @@ void SkeletonState::pose() {
 
   world_.resize(local_.size());
   for (size_t i = 0; i < local_.size(); ++i) {
-    const BoneData& b = local_[i];
+    const Local& b = local_[i];
     const float r = degToRad(b.rotation);
     const float cs = std::cos(r), sn = std::sin(r);
     const Affine local{cs * b.scaleX, sn * b.scaleX, -sn * b.scaleY, cs * b.scaleY, b.x, b.y};
-    world_[i] = b.parent >= 0 ? world_[size_t(b.parent)] * local : local;
+    const int parent = d.bones[i].parent;
+    world_[i] = parent >= 0 ? world_[size_t(parent)] * local : local;
   }
 }
 

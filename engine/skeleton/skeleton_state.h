@@ -64,7 +64,10 @@ class SkeletonState {
 
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Track> tracks_;
-  std::vector<BoneData> local_;
+  struct Local {
+    float x, y, rotation, scaleX, scaleY;
+  };
+  std::vector<Local> local_;
   std::vector<Affine> world_;
   std::vector<Slot> slots_;
 };
