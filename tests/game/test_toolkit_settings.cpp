@@ -336,4 +336,20 @@ TEST_F(Capture, SaveWaitsForTheFoldShareDoesNot) {
   EXPECT_EQ(host().count(hostmethod::kSaveImageToLibrary.name), 1u) << "accepted once the fold is over";
 }
 
+TEST_F(Capture, SomeActivitiesAlsoWaitForTheShareItem) {
+  struct Case { Activity activity; bool saves; };
+  constexpr Case kCases[] = {{Activity::Story, true}, {Activity::Dressup, false}, {Activity::Groom, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.activity));
+    const size_t before = host().count(hostmethod::kSaveImageToLibrary.name);
+    open(c.activity);
+    tapItem(Item::Settings);
+    stepSeconds(0.2f);
+    item(Item::Back)->stopAllActions();   // the back item at rest, the share item still moving
+    menu().menuShareCallbackAndroid(item(Item::Save));
+    step(2);
+    EXPECT_EQ(host().count(hostmethod::kSaveImageToLibrary.name) - before, c.saves ? 1u : 0u);
+  }
+}
+
 }  // namespace
