@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/particles/particle_config.h"
+#include "engine/skeleton/atlas.h"
+#include "engine/skeleton/skeleton_data.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -415,6 +419,39 @@ TEST_F(AssetPack, JoharSkeletonsAreCompleteAndTheirLoopsClose) {
         }
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's own readers accept every particle description and skeleton of the pack.
+TEST_F(AssetPack, EngineReadersAcceptTheParticlesAndSkeletons) {
+  int plists = 0;
+  for (const auto& [name, e] : *entries_) {
+    if (!endsWith(name, ".plist")) continue;
+    SCOPED_TRACE(name);
+    const eng::ParticleConfig config = eng::parseParticleConfig(e.bytes.data(), e.bytes.size(), name);
+    EXPECT_TRUE(config.valid);
+    EXPECT_TRUE(find(config.textureFileName)) << config.textureFileName;
+    ++plists;
+  }
+  EXPECT_EQ(plists, 17);
+  for (const std::string base : {"johar_back", "johar_front"}) {
+    SCOPED_TRACE(base);
+    const eng::Atlas atlas = eng::parseAtlas(text(base + ".atlas"), base + ".atlas");
+    ASSERT_TRUE(atlas.valid);
+    const eng::SkeletonData data = eng::parseSkeletonJson(text(base + ".json"), 1.f, base + ".json");
+    ASSERT_TRUE(data.valid);
+    for (size_t s = 0; s < data.skin.size(); ++s) {
+      for (const auto& a : data.skin[s]) EXPECT_NE(atlas.findRegion(a.path), nullptr) << a.path;
+    }
+    const int intro = data.findAnimation("animation1"), loop = data.findAnimation("animation2");
+    ASSERT_GE(intro, 0);
+    ASSERT_GE(loop, 0);
+    EXPECT_NEAR(data.animations[intro].duration, 2.f, 0.01f);
+    EXPECT_NEAR(data.animations[loop].duration, 3.f, 0.01f);
   }
 }
 
