@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -47,6 +48,11 @@ HostRuntime::~HostRuntime() {
 }
 
 bool HostRuntime::boot() {
+  // Search paths are joined with relative asset names, so the directories must be absolute.
+  for (std::string* dir : {&options_.dataDir, &options_.cacheDir, &options_.archive}) {
+    std::error_code failed;
+    if (!dir->empty()) *dir = std::filesystem::absolute(*dir, failed).lexically_normal().string();
+  }
   if (options_.headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
