@@ -35,9 +35,7 @@ struct Group {
 // Slowest first, so the threads finish together.
 constexpr Group kGroups[] = {
     {"sounds", assetgen::writeSounds},
-#ifndef ASSETGEN_WITHOUT_CHARACTERS
     {"characters", assetgen::drawCharacters},
-#endif
     {"scenery", assetgen::drawScenery},
     {"story", assetgen::drawStory},
     {"interface", assetgen::drawInterface},
