@@ -39,10 +39,12 @@ void makeZip(const std::string& path, const std::vector<Entry>& entries, const s
       index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     }
     ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(za);
-    if (e.type == Entry::Type::Link)
+    if (e.type == Entry::Type::Link) {
       ASSERT_EQ(zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
-    if (!password.empty() && e.type != Entry::Type::Directory)
+    }
+    if (!password.empty() && e.type != Entry::Type::Directory) {
       ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, password.c_str()), 0);
+    }
   }
   ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
@@ -145,7 +147,9 @@ TEST_F(Unpack, HostileEntriesFailTheWholeArchive) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("refused"), std::string::npos) << r.error;
     EXPECT_EQ(filesUnder(target_), std::vector<std::string>{});
-    if (c.outside) EXPECT_FALSE(fs::exists(root_ / c.outside));
+    if (c.outside) {
+      EXPECT_FALSE(fs::exists(root_ / c.outside));
+    }
   }
   EXPECT_FALSE(fs::exists("/tmp/velmora_absolute_escape.txt"));
 }
