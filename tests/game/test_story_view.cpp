@@ -156,22 +156,27 @@ int litPixels(const eng::Image& image, eng::Rect r) {
 
 TEST_F(Story, CaptureDrawsEveryPageThenClipsAgain) {
   open();
-  stepSeconds(2.f);   // at the first page: the rest of the book hangs below the view
+  stepSeconds(2.f);
   foldOut();
   // Only the pages may light the picture outside the view: hide everything else.
   for (const auto& child : story_->getChildren())
     if (child.get() != story_->scrollView() && child.get() != story_->settings()->menu()) child->setVisible(false);
 
-  // A band of the second page that lies under the view and above the capture's banner.
+  // Park the second page across the top edge of the view, and take a band of it above the
+  // view (and below the capture's title where they share columns).
   eng::ScrollView* view = story_->scrollView();
   const eng::Rect viewBox = view->getBoundingBox();
+  const float pageTop = story_->pageTop(Lang::English, 2);
+  view->getInnerContainer()->setPositionY(viewBox.maxY() + 100 - viewBox.minY() - pageTop);
+  step();
   const eng::Rect page = gametest::worldBox(*story_->page(Lang::English, 2));
-  const float bannerTop = eng::Sprite::create("share_bg_bottom.png")->getContentSize().height * sy();
-  const float top = std::min(viewBox.minY(), page.maxY()) - 2;
-  const float bottom = std::max({bannerTop, page.minY(), 0.f}) + 2;
   const float left = std::max(page.minX(), 0.f), right = std::min(page.maxX(), float(gametest::kWindowWidth));
-  ASSERT_GT(top - bottom, 4.f) << "the second page shows nowhere outside the view";
-  const eng::Rect band{left + (right - left) * 0.3f, bottom, (right - left) * 0.4f, top - bottom};
+  eng::Rect band{left + (right - left) * 0.3f, viewBox.maxY() + 2, (right - left) * 0.4f, 0};
+  float top = std::min(page.maxY(), float(gametest::kWindowHeight)) - 2;
+  const eng::Size title = eng::Sprite::create("default_title.png")->getContentSize();
+  if (band.minX() < title.width * sx() * 0.5f) top = std::min(top, gametest::kWindowHeight - title.height * sx() * 0.5f - 2);
+  band.size.height = top - band.minY();
+  ASSERT_GT(band.size.height, 4.f) << "no part of the second page outside the view";
 
   tapItem(Item::Save);
   EXPECT_TRUE(view->isClippingEnabled()) << "clipping is back on right after the drawing";
@@ -181,6 +186,7 @@ TEST_F(Story, CaptureDrawsEveryPageThenClipsAgain) {
   EXPECT_GT(litPixels(saved, band), int(band.size.width * band.size.height / 2)) << "pages outside the view";
   EXPECT_EQ(host().count(hostmethod::kSaveImageToLibrary.name), 1u);
   // An ordinary frame still clips: the same band stays dark on screen.
+  story_->settings()->menu()->setVisible(false);
   step();
   const std::vector<uint8_t> screen = engine().renderer()->readPixels(int(band.minX()), int(band.minY()),
                                                                       int(band.size.width), int(band.size.height));

@@ -249,7 +249,7 @@ double meanDifference(const eng::Image& a, const eng::Image& b, eng::Rect r) {
 class Capture : public Settings {
  protected:
   // What the capture must look like on this empty activity: the title and the banner alone.
-  eng::Image decorationsAlone() {
+  eng::Image decorationsAlone(eng::Node* alsoDraw = nullptr) {
     auto holder = eng::Node::create();
     auto title = eng::Sprite::create("default_title.png");
     title->setAnchorPoint({0, 1});
@@ -264,6 +264,7 @@ class Capture : public Settings {
     auto target = eng::RenderTexture::create(gametest::kWindowWidth, gametest::kWindowHeight);
     target->beginWithClear(0, 0, 0, 1);
     target->drawNode(*holder);
+    if (alsoDraw) target->drawNode(*alsoDraw);
     target->end();
     return target->readImage();
   }
@@ -294,10 +295,11 @@ TEST_F(Capture, SavedPictureHasTitleAndBannerAndNoMenu) {
   const eng::Image expected = decorationsAlone();
   const eng::Rect whole{0, 0, float(saved.width), float(saved.height)};
   EXPECT_LT(meanDifference(saved, expected, whole), 4.0);
-  // Where the menu items stand, the picture matches the decorations alone.
+  // Where the menu items stand, the picture is the decorations alone, not them with the menu.
+  const eng::Image withMenu = decorationsAlone(menu().menu());
   for (int i = 0; i < SettingsMenu::kItemCount; ++i) {
     const eng::Rect box = item(Item(i))->getBoundingBox();
-    EXPECT_LT(meanDifference(saved, expected, box), 8.0) << i;
+    EXPECT_LT(meanDifference(saved, expected, box), meanDifference(saved, withMenu, box)) << i;
   }
   // And the decorations are really there: the title's corner differs from an empty frame.
   eng::Image black = expected;
