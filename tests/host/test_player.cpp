@@ -8,7 +8,10 @@
 #include <sstream>
 
 #include "engine/render/image.h"
+#include "engine/scene/engine.h"
+#include "host/player.h"
 #include "host/runtime.h"
+#include "host/script.h"
 #include "shell/LookState.h"
 
 namespace {
@@ -105,6 +108,37 @@ TEST_F(Player, RefusesABadScriptOrCommandLineBeforeStarting) {
   EXPECT_EQ(run("wait 1\n", {"--bogus"}), 2);
   EXPECT_NE(err_.str().find("unknown option '--bogus'"), std::string::npos);
   EXPECT_NE(err_.str().find("usage: velmora2"), std::string::npos);
+}
+
+TEST_F(Player, ClicksOnTheMoreGamesButtonStayWithTheHost) {
+  host::HostOptions options;
+  options.width = 384;
+  options.height = 512;
+  options.sizeGiven = true;
+  options.headless = true;
+  options.dataDir = (root_ / "data").string();
+  options.cacheDir = (root_ / "cache").string();
+  options.archive = VELMORA_ARCHIVE_FILE;
+  options.script = "inline";
+  host::HostRuntime runtime(options, out_, err_);
+  ASSERT_TRUE(runtime.boot());
+  host::ScriptPlayer player(runtime, out_, err_);
+  ASSERT_EQ(player.run(host::parseScript("await scene MainScreen 60\nwait 0.2").commands), 0) << err_.str();
+  host::MoreButton& more = runtime.services().moreButton();
+  ASSERT_EQ(more.which(), 2);   // the main screen asked for it
+
+  int gameTouches = 0;
+  auto probe = std::make_shared<eng::TouchListener>();
+  probe->onBegan = [&](const eng::Touch&) { ++gameTouches; return false; };
+  runtime.engine().director().getTouchDispatcher().addListenerWithFixedPriority(probe, -1000);
+
+  const eng::Rect r = more.rect(runtime.windowSize());
+  const LookState& state = look();
+  const std::string onButton = "tap " + std::to_string(r.midX() / state.ScaleForX) + " " + std::to_string(r.midY() / state.ScaleForY);
+  ASSERT_EQ(player.run(host::parseScript(onButton + "\ntap 384 600\n").commands), 0) << err_.str();
+  EXPECT_EQ(more.clicks(), 1);
+  EXPECT_EQ(gameTouches, 1);   // only the second tap reached the game
+  runtime.engine().director().getTouchDispatcher().removeListener(probe.get());
 }
 
 }  // namespace
