@@ -47,6 +47,11 @@ HostRuntime::~HostRuntime() {
   services_.reset();
 }
 
+std::string bundleFolderFor(const std::string& archive) {
+  if (archive.empty()) return {};
+  return (std::filesystem::path(archive).parent_path() / "bundle").string();
+}
+
 bool HostRuntime::boot() {
   // Search paths are joined with relative asset names, so the directories must be absolute.
   for (std::string* dir : {&options_.dataDir, &options_.cacheDir, &options_.archive}) {
@@ -94,6 +99,9 @@ bool HostRuntime::boot() {
   eng::EngineConfig ec;
   ec.windowPixels = {float(window_->width()), float(window_->height())};
   ec.writablePath = options_.dataDir;
+  // What the game needs before the archive is unpacked (the splash picture and the music)
+  // ships beside the archive, as a phone app bundles it.
+  ec.bundlePath = bundleFolderFor(options_.archive);
   engine_ = std::make_unique<eng::Engine>(ec);
 
   velmoraApp()->applicationDidFinishLaunching();

@@ -30,6 +30,9 @@ constexpr int kMaxStepsPerFrame = 4;
 // in `carry`. Past the cap the remainder is dropped.
 int stepsDue(double elapsed, double& carry);
 
+// The folder of files shipped beside the resource archive: searched after the unpacked ones.
+std::string bundleFolderFor(const std::string& archive);
+
 class HostRuntime {
  public:
   HostRuntime(HostOptions options, std::ostream& out, std::ostream& err);

@@ -51,6 +51,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   for (const auto& p : paths) searchPaths_.push_back(withSlash(p));
 }
 
+void FileUtils::setDefaultResourceRoot(const std::string& dir) { defaultRoot_ = dir.empty() ? dir : withSlash(dir); }
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
   if (name.empty()) return {};
   if (name.front() == '/') return isFileExist(name) ? name : std::string{};
@@ -58,6 +60,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     const std::string candidate = dir + name;
     if (isFileExist(candidate)) return candidate;
   }
+  if (!defaultRoot_.empty() && isFileExist(defaultRoot_ + name)) return defaultRoot_ + name;
   return {};
 }
 

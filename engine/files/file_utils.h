@@ -19,8 +19,15 @@ class FileUtils {
   void setSearchPaths(const std::vector<std::string>& paths);
   const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
+  // The folder of files that ship with the program itself (a phone's bundled assets). It is
+  // searched after every search path, and setSearchPaths() does not replace it, so what the
+  // program needs before its resources are unpacked is always found.
+  void setDefaultResourceRoot(const std::string& dir);   // "" turns it off
+  const std::string& defaultResourceRoot() const { return defaultRoot_; }
+
   // An absolute name is returned as is when the file exists. A relative one is tried in
-  // each search path in order; the first existing file wins. Empty when none exists.
+  // each search path in order, then in the default resource root; the first existing file
+  // wins. Empty when none exists.
   std::string fullPathForFilename(const std::string& name) const;
 
   static bool isFileExist(const std::string& path);
@@ -33,6 +40,7 @@ class FileUtils {
  private:
   std::string writable_;
   std::vector<std::string> searchPaths_;
+  std::string defaultRoot_;
 };
 
 }  // namespace eng

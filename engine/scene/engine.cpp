@@ -21,6 +21,7 @@ Engine::Engine(const EngineConfig& config) {
   }
   if (!FileUtils::createDirectories(writable)) log("Engine: cannot create the writable directory '%s'", writable.c_str());
   files_.setWritablePath(writable);
+  files_.setDefaultResourceRoot(config.bundlePath);
   if (config.withRenderer) renderer_ = std::make_unique<Renderer>();
   textures_ = std::make_unique<TextureCache>(files_);
   audio_ = std::make_unique<Audio>(files_, config.audio);

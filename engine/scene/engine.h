@@ -22,6 +22,7 @@ namespace eng {
 struct EngineConfig {
   Size windowPixels{768, 1024};
   std::string writablePath;           // created when missing
+  std::string bundlePath;             // files shipped with the program, searched last ("" none)
   std::string settingsFile = "UserDefault.xml";   // inside the writable path
   Audio::Kind audio = Audio::Kind::Auto;
   bool withRenderer = true;           // false: logic only, nothing drawn (no GL needed)

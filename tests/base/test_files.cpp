@@ -68,6 +68,22 @@ TEST(FileUtils, AbsoluteNamesAndEmptyEntries) {
   EXPECT_EQ(files.fullPathForFilename("dir.png"), "");
 }
 
+TEST(FileUtils, DefaultResourceRootIsSearchedLastAndSurvivesNewSearchPaths) {
+  TempDir root;
+  root.file("bundle/bg.mp3");
+  root.file("bundle/both.png");
+  root.file("cache/both.png");
+  eng::FileUtils files;
+  files.setDefaultResourceRoot(root.str() + "/bundle");
+  files.setSearchPaths({root.str() + "/cache"});
+  EXPECT_EQ(files.fullPathForFilename("both.png"), root.str() + "/cache/both.png");
+  EXPECT_EQ(files.fullPathForFilename("bg.mp3"), root.str() + "/bundle/bg.mp3");
+  files.setSearchPaths({});
+  EXPECT_EQ(files.fullPathForFilename("both.png"), root.str() + "/bundle/both.png");
+  files.setDefaultResourceRoot("");
+  EXPECT_EQ(files.fullPathForFilename("bg.mp3"), "");
+}
+
 TEST(FileUtils, WritablePathGetsTrailingSlash) {
   eng::FileUtils files;
   files.setWritablePath("/tmp/x");
