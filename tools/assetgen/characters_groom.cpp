@@ -29,6 +29,16 @@ void limb(cairo_t* cr, Pt a, Pt b, double wa, double wb, Rgba c) {
   cairo_new_path(cr);
 }
 
+struct Arm {
+  Pt shoulder, elbow, wrist;
+};
+Arm groomArm(G hand) {
+  const Pt p = groom(hand);
+  const double side = p.x < 384 ? -1 : 1;
+  const Pt sh = side < 0 ? groom(G::ShoulderL) : groom(G::ShoulderR);
+  return {Pt{sh.x - side * 10, sh.y - 6}, Pt{sh.x + side * 2, 600}, Pt{p.x, p.y + 18}};
+}
+
 }  // namespace
 
 void drawGroomBody(cairo_t* cr) {
@@ -41,7 +51,7 @@ void drawGroomBody(cairo_t* cr) {
     const Pt p = groom(f);
     limb(cr, Pt{p.x + (p.x < 384 ? 4 : -4), hip.y}, Pt{p.x, knee.y}, 24, 20, kurta);
     limb(cr, Pt{p.x, knee.y}, Pt{p.x, p.y + 16}, 20, 14, kurta);
-    ellipsePath(cr, p.x, p.y + 10, 13, 10);
+    ellipsePath(cr, p.x, p.y + 4, 12, 8);
     setColor(cr, kGroomSkin);
     cairo_fill(cr);
   }
@@ -57,10 +67,9 @@ void drawGroomBody(cairo_t* cr) {
   cairo_new_path(cr);
   for (G h : {G::HandL, G::HandR}) {
     const Pt p = groom(h);
-    const Pt sh = p.x < 384 ? shL : shR;
-    const Pt elbow{sh.x + (p.x < 384 ? -12 : 12), 600};
-    limb(cr, Pt{sh.x + (p.x < 384 ? 10 : -10), sh.y - 6}, elbow, 22, 19, kurta);
-    limb(cr, elbow, Pt{p.x, p.y + 18}, 19, 15, kurta);
+    const Arm a = groomArm(h);
+    limb(cr, a.shoulder, a.elbow, 20, 17, kurta);
+    limb(cr, a.elbow, a.wrist, 17, 14, kurta);
     ellipsePath(cr, p.x, p.y, 15, 19);
     fillWith(cr, kGroomSkin);
     strokeWith(cr, kGroomShade, 1.2);
@@ -300,19 +309,14 @@ void coatPath(cairo_t* cr) {
   cairo_move_to(cr, 384 - 28, 792);
   cairo_line_to(cr, 384 + 28, 792);
   cairo_line_to(cr, 384 + 30, 770);
-  cairo_curve_to(cr, shR.x - 40, shR.y + 14, shR.x, shR.y + 6, shR.x + 10, shR.y - 14);
-  cairo_curve_to(cr, shR.x + 18, 650, 470 + 26, 560, 470 + 22, 492);  // right sleeve, outer
-  cairo_line_to(cr, 470 - 16, 492);
-  cairo_curve_to(cr, 470 - 20, 560, 448, 640, 446, 660);
-  cairo_curve_to(cr, 450, 560, 470, 420, 484, knee.y + 10);  // flare to the knee
+  cairo_curve_to(cr, shR.x - 40, shR.y + 14, shR.x, shR.y + 6, shR.x + 8, shR.y - 14);
+  cairo_curve_to(cr, shR.x + 6, 640, 462, 520, 484, knee.y + 10);  // flare to the knee
   cairo_curve_to(cr, 420, knee.y - 4, 348, knee.y - 4, 284, knee.y + 10);
-  cairo_curve_to(cr, 298, 420, 318, 560, 322, 660);
-  cairo_curve_to(cr, 320, 640, 316, 560, 296 + 16, 492);
-  cairo_line_to(cr, 296 - 22, 492);
-  cairo_curve_to(cr, 296 - 26, 560, shL.x - 18, 650, shL.x - 10, shL.y - 14);
+  cairo_curve_to(cr, 306, 520, shL.x - 6, 640, shL.x - 8, shL.y - 14);
   cairo_curve_to(cr, shL.x, shL.y + 6, shL.x + 40, shL.y + 14, 384 - 30, 770);
   cairo_close_path(cr);
 }
+
 }  // namespace
 
 void drawGroomDress(cairo_t* cr, int item) {
@@ -332,6 +336,13 @@ void drawGroomDress(cairo_t* cr, int item) {
     }
     strokeWith(cr, hex(0xD8CCB0), 1.2);
     cairo_new_path(cr);
+  }
+  // Sleeves over the arms, with embroidered cuffs.
+  for (G h : {G::HandL, G::HandR}) {
+    const Arm a = groomArm(h);
+    limb(cr, a.shoulder, a.elbow, 25, 22, s.coat);
+    limb(cr, a.elbow, Pt{a.wrist.x, a.wrist.y + 2}, 22, 19, s.coat);
+    limb(cr, Pt{a.wrist.x, a.wrist.y + 14}, Pt{a.wrist.x, a.wrist.y + 2}, 19, 19, s.trim);
   }
   cairo_new_path(cr);
   coatPath(cr);
@@ -392,11 +403,6 @@ void drawGroomDress(cairo_t* cr, int item) {
   cairo_curve_to(cr, 348, knee.y + 2, 420, knee.y + 2, 484, knee.y + 16);
   strokeWith(cr, s.trim, 9);
   cairo_new_path(cr);
-  for (double x : {296.0 - 2, 470.0 + 2}) {
-    cairo_rectangle(cr, x - 19, 492, 38, 12);
-    fillWith(cr, s.trim);
-    cairo_new_path(cr);
-  }
   // The stole over the right shoulder, falling to below the knee.
   const Pt shR = groom(G::ShoulderR);
   cairo_move_to(cr, shR.x - 56, shR.y + 16);

@@ -34,7 +34,7 @@ void hairFill(cairo_t* cr, const HairStyle& h, double yTop, double yBottom) {
 void shine(cairo_t* cr, const HairStyle& h, double cx, double cy, double r, double a0, double a1) {
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, r, a0, a1);
-  strokeWith(cr, lighter(h.colour, 0.35), 9);
+  strokeWith(cr, Rgba{lighter(h.colour, 0.3).r, lighter(h.colour, 0.3).g, lighter(h.colour, 0.3).b, 0.55}, 7);
   cairo_new_path(cr);
 }
 
@@ -99,14 +99,14 @@ void drawHairFront(cairo_t* cr, int style) {
     cairo_move_to(cr, px, part.y + 6);
     cairo_curve_to(cr, px + side * 20, hc.y + 378, ax + side * 250, hc.y + 280, ax + side * 240, hc.y + 60);
     cairo_curve_to(cr, ax + side * 236, hc.y, ax + side * 222, hc.y - 30, ax + side * 214, hc.y - 30);
-    cairo_curve_to(cr, ax + side * 206, hc.y + 60 - drop, ax + side * 190, hc.y + 170 - drop, ax + side * 120,
-                   hc.y + 220 - drop);
-    cairo_curve_to(cr, ax + side * 60, hc.y + 250 - drop, px + side * 14, part.y - 30, px, part.y - 10);
+    cairo_curve_to(cr, ax + side * 206, hc.y + 40 - drop, ax + side * 180, hc.y + 150 - drop, ax + side * 110,
+                   hc.y + 190 - drop);
+    cairo_curve_to(cr, ax + side * 50, hc.y + 215 - drop, px + side * 10, hc.y + 222, px, hc.y + 216);
     cairo_close_path(cr);
     hairFill(cr, h, part.y + 100, hc.y);
     cairo_new_path(cr);
     cairo_move_to(cr, px + side * 10, part.y - 5);
-    cairo_curve_to(cr, ax + side * 80, hc.y + 300 - drop, ax + side * 170, hc.y + 230 - drop, ax + side * 205, hc.y + 80);
+    cairo_curve_to(cr, ax + side * 80, hc.y + 290 - drop, ax + side * 170, hc.y + 220 - drop, ax + side * 212, hc.y + 60);
     strokeWith(cr, lighter(h.colour, 0.3), 7);
     cairo_new_path(cr);
     if (h.curls) {
@@ -122,7 +122,7 @@ void drawHairFront(cairo_t* cr, int style) {
   }
   // The parting line.
   cairo_move_to(cr, px, part.y + 6);
-  cairo_line_to(cr, px, part.y - 8);
+  cairo_line_to(cr, px, hc.y + 230);
   strokeWith(cr, darker(h.colour, 0.4), 3);
   cairo_new_path(cr);
   if (h.braid) {
