@@ -44,8 +44,10 @@ eng::Rect MoreButton::rect(eng::Size window) const {
   const float w = window.width * 0.22f;
   const float h = w * 0.32f;
   const float margin = window.width * 0.02f;
-  const float x = window.width - margin - w;
-  const float y = which_ == 1 ? window.height - margin - h : margin;
+  // Both stand on the bottom edge, where neither screen has a control: the title screen's
+  // in its right corner, the map's in its left one (its top right holds an activity).
+  const float x = which_ == 1 ? margin : window.width - margin - w;
+  const float y = margin;
   return {x, y, w, h};
 }
 

@@ -30,7 +30,7 @@ class MoreButton {
   void show(int which);
   void hide();
   bool visible() const { return which_ != 0; }
-  int which() const { return which_; }   // 0 hidden; 2 main screen (bottom right), 1 map (top right)
+  int which() const { return which_; }   // 0 hidden; 2 main screen (bottom right), 1 map (bottom left)
   // Window pixels, bottom-left origin.
   eng::Rect rect(eng::Size window) const;
   bool hit(eng::Vec2 windowPoint, eng::Size window) const { return visible() && rect(window).containsPoint(windowPoint); }

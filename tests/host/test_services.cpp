@@ -142,13 +142,14 @@ TEST_F(Services, MoreGamesButtonFollowsTheGameAndTakesItsClicks) {
   EXPECT_FALSE(more.hit({10, 10}, window));
 
   NativeInterface::showMoreButton(1);
-  const eng::Rect top = more.rect(window);
-  EXPECT_GT(top.minY(), window.height / 2);
+  const eng::Rect left = more.rect(window);
+  EXPECT_LT(left.maxY(), window.height / 2);
+  EXPECT_LT(left.maxX(), window.width / 2);
   EXPECT_FALSE(more.hit({bottom.midX(), bottom.midY()}, window));
 
   NativeInterface::hideMoreButton();
   EXPECT_FALSE(more.visible());
-  EXPECT_FALSE(more.hit({top.midX(), top.midY()}, window));
+  EXPECT_FALSE(more.hit({left.midX(), left.midY()}, window));
 }
 
 TEST_F(Services, MessagesFromTheGameAreLinesWhenHeadless) {
