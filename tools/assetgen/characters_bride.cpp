@@ -139,9 +139,9 @@ constexpr DressStyle kDresses[] = {
     {hex(0xF4E1C8), hex(0xEBD2B0), hex(0xC8102E), hex(0xC8102E), Motif::Florals},
     {hex(0x9B1B1B), hex(0x1B3A8F), kGold, hex(0xE8B53C), Motif::Waves},
     {hex(0x6CBF3C), hex(0xE0408F), kGold, hex(0x6CBF3C), Motif::Checks},
-    {hex(0x2A2A2A), hex(0x8A1030), kGold, hex(0xE8B53C), Motif::Butti},
-    {hex(0xF5C518), hex(0xE8A21A), hex(0xC8102E), hex(0xE8456E), Motif::Panels},
-    {hex(0xB58BE8), hex(0x9A6BD6), hex(0xF4F0FF), hex(0xF4A3C8), Motif::Florals},
+    {hex(0x2A2A2A), hex(0x8A1030), kGold, hex(0x7AD0B0), Motif::Butti},
+    {hex(0xF5C518), hex(0xE8A21A), hex(0xC8102E), hex(0x2A9AD0), Motif::Panels},
+    {hex(0xB58BE8), hex(0x9A6BD6), hex(0xF4F0FF), hex(0xD0B8F0), Motif::Florals},
     {hex(0x0F5A5A), hex(0xA83A1A), kGold, hex(0xF07A20), Motif::Waves},
     {hex(0xD4826E), hex(0xE8B4A0), kGold, hex(0xF4E9C8), Motif::Checks},
 };

@@ -426,14 +426,15 @@ void drawGroomDress(cairo_t* cr, int item) {
 namespace {
 struct MalaStyle {
   int strands;
-  bool pearls;
+  Rgba bead;     // pearl white draws pearls, gold draws gold beads, anything else stone beads
   Rgba pendant;
   double depth;
 };
 constexpr MalaStyle kMalas[] = {
-    {3, true, kGems[0], 120},  {1, false, kGems[1], 150}, {2, true, kGems[2], 100}, {4, true, kGems[3], 140},
-    {2, false, kGems[4], 130}, {1, true, kGems[5], 90},   {3, false, kGems[6], 160}, {5, true, kGems[7], 150},
-    {2, true, kGems[8], 170},  {1, false, kGems[9], 110},
+    {3, kPearl, kGems[0], 120},          {1, kGold, kGems[1], 150},          {2, hex(0xE8502A), kGems[2], 100},
+    {4, hex(0x1B8F4A), kGems[3], 140},   {2, kGold, kGems[4], 130},          {1, hex(0x6E3A1A), kGems[5], 90},
+    {3, kGold, kGems[6], 160},           {5, hex(0x3A2A8F), kGems[7], 150},         {2, hex(0xB3122E), kGems[8], 170},
+    {1, kGold, kGems[9], 110},
 };
 struct ShoeStyle {
   Rgba base, work;
@@ -456,7 +457,15 @@ void drawGroomNecklace(cairo_t* cr, int item) {
       const double t = i / 30.0;
       const double x = 388 + (t * 2 - 1) * spread * (1 + 0.3 * std::sin(kPi * t));
       const double y = nb.y + 6 - depth * std::sin(kPi * t);
-      m.pearls ? pearl(cr, x, y, 3.8) : goldBead(cr, x, y, 3.4);
+      if (m.bead.r == kPearl.r && m.bead.g == kPearl.g) {
+        pearl(cr, x, y, 3.8);
+      } else if (m.bead.r == kGold.r && m.bead.g == kGold.g) {
+        goldBead(cr, x, y, 3.4);
+      } else {
+        cairo_new_path(cr);
+        ellipsePath(cr, x, y, 3.8, 3.8);
+        radialFill(cr, x - 1, y + 1, 3.8, lighter(m.bead, 0.4), m.bead);
+      }
     }
   }
   const double y = nb.y + 6 - m.depth - 14;
@@ -469,22 +478,23 @@ void drawGroomNecklace(cairo_t* cr, int item) {
 }
 
 void drawGroomEarrings(cairo_t* cr, int item) {
-  const Rgba c = kGems[(item - 1) % 12];
+  static constexpr int kStone[] = {0, 1, 2, 3, 11, 5, 6, 7, 4, 10};
+  const Rgba c = kGems[kStone[std::clamp(item, 1, 10) - 1]];
   for (G e : {G::EarL, G::EarR}) {
     const Pt p = groom(e);
     const Pt lobe{p.x + (p.x < 384 ? -1 : 1), p.y - 18};
     if (item % 3 == 0) {
       cairo_new_path(cr);
-      cairo_arc(cr, lobe.x, lobe.y - 7, 7, 0, 2 * kPi);
+      cairo_arc(cr, lobe.x, lobe.y - 7, 6 + item * 0.5, 0, 2 * kPi);
       strokeWith(cr, kGold, 2.6);
       cairo_new_path(cr);
       gem(cr, lobe.x, lobe.y - 14, 2.6, c);
     } else if (item % 3 == 1) {
       gem(cr, lobe.x, lobe.y, 4 + (item % 4), c);
     } else {
-      drawFlower(cr, lobe.x, lobe.y, 7, 6, kGold, kGoldLight);
-      pearl(cr, lobe.x, lobe.y - 10, 3.4);
-      gem(cr, lobe.x, lobe.y, 2.6, c);
+      drawFlower(cr, lobe.x, lobe.y, 7, 4 + item / 2, kGold, kGoldLight);
+      if (item != 5) pearl(cr, lobe.x, lobe.y - 10, 3.4);
+      gem(cr, lobe.x, lobe.y, 3.6, c);
     }
   }
 }

@@ -154,7 +154,7 @@ void drawHairFront(cairo_t* cr, int style) {
 
 // --- Crowns: a band over the hair and the maang tikka on the parting -------------------------
 namespace {
-enum class Band { None, Tiara, Pearls, Flowers, Tall };
+enum class Band { None, Tiara, Pearls, Flowers, Tall, Fringe };
 enum class Drop { Round, Tear, Crescent, Star, Heart };
 struct CrownStyle {
   Band band;
@@ -166,7 +166,7 @@ struct CrownStyle {
 constexpr CrownStyle kCrowns[] = {
     {Band::Tiara, 5, Drop::Round, kGems[0], 1.0},   {Band::Pearls, 0, Drop::Tear, kGems[1], 1.0},
     {Band::Tall, 5, Drop::Round, kGems[2], 1.1},    {Band::Flowers, 0, Drop::Heart, kGems[7], 0.9},
-    {Band::Pearls, 0, Drop::Star, kGems[4], 1.1},   {Band::None, 0, Drop::Crescent, kGems[5], 1.3},
+    {Band::Fringe, 0, Drop::Star, kGems[4], 1.1},   {Band::None, 0, Drop::Crescent, kGems[5], 1.3},
     {Band::Tiara, 7, Drop::Heart, kGems[6], 0.9},   {Band::Tiara, 3, Drop::Star, kGems[7], 1.2},
     {Band::Tall, 7, Drop::Tear, kGems[3], 1.2},     {Band::None, 0, Drop::Tear, kGems[9], 0.8},
 };
@@ -245,6 +245,16 @@ void drawCrown(cairo_t* cr, int item) {
         for (int i = 0; i <= 30; ++i) {
           const Pt p = bandPoint(-1 + i / 15.0);
           pearl(cr, p.x, p.y + row * 18, 8);
+        }
+      }
+      break;
+    case Band::Fringe:
+      // A matha patti: a gold band with strings of drops over the forehead's sides.
+      for (int i = 0; i <= 30; ++i) {
+        const Pt p = bandPoint(-1 + i / 15.0);
+        goldBead(cr, p.x, p.y, 6);
+        if (i % 3 == 0 && i != 15) {
+          for (int k = 1; k <= 3; ++k) gem(cr, p.x, p.y - k * 16, 4, k == 3 ? c.gem : kGems[0]);
         }
       }
       break;
@@ -466,7 +476,7 @@ void drawNecklace(cairo_t* cr, int item) {
 
 // --- Nose rings ---------------------------------------------------------------------------------
 namespace {
-enum class Nose { Hoop, Stud, PearlHoop, DropHoop };
+enum class Nose { Hoop, Stud, PearlHoop, DropHoop, Crescent };
 struct NoseStyle {
   Nose kind;
   double r;
@@ -475,7 +485,7 @@ struct NoseStyle {
 constexpr NoseStyle kNoseRings[] = {
     {Nose::Hoop, 26, kGems[0]},      {Nose::Stud, 9, kGems[4]},     {Nose::PearlHoop, 28, kGems[7]},
     {Nose::DropHoop, 24, kGems[1]},  {Nose::Hoop, 20, kGems[2]},    {Nose::Stud, 12, kGems[0]},
-    {Nose::PearlHoop, 22, kGems[3]}, {Nose::DropHoop, 28, kGems[5]}, {Nose::Hoop, 30, kGems[6]},
+    {Nose::PearlHoop, 22, kGems[3]}, {Nose::Crescent, 22, kGems[5]}, {Nose::Hoop, 30, kGems[6]},
     {Nose::Stud, 7, kGems[11]},
 };
 }  // namespace
@@ -486,6 +496,27 @@ void drawNoseRing(cairo_t* cr, int item) {
   if (n.kind == Nose::Stud) {
     drawFlower(cr, at.x, at.y, n.r * 1.5, 6, kGold, kGoldLight);
     gem(cr, at.x, at.y, n.r * 0.7, n.gem);
+    return;
+  }
+  if (n.kind == Nose::Crescent) {
+    // A half-moon nath hanging from a short chain, set with stones and fringed with pearls.
+    const Pt c{at.x + 14, at.y - 18};
+    cairo_new_path(cr);
+    cairo_move_to(cr, at.x, at.y);
+    cairo_line_to(cr, c.x, c.y + 6);
+    strokeWith(cr, kGold, 2.5);
+    cairo_new_path(cr);
+    cairo_arc(cr, c.x, c.y, n.r, kPi, 2 * kPi);
+    cairo_arc_negative(cr, c.x, c.y - n.r * 0.35, n.r * 0.7, 2 * kPi, kPi);
+    cairo_close_path(cr);
+    fillWith(cr, kGold);
+    strokeWith(cr, kGoldDark, 2);
+    cairo_new_path(cr);
+    for (int k = 0; k < 3; ++k) gem(cr, c.x - 12 + k * 12, c.y - n.r * 0.75, 3.2, n.gem);
+    for (int k = 0; k < 7; ++k) {
+      const double a = kPi * (1.08 + 0.14 * k);
+      pearl(cr, c.x + (n.r + 4) * std::cos(a), c.y + (n.r + 4) * std::sin(a), 3.2);
+    }
     return;
   }
   // The hoop passes through the nostril and hangs towards the cheek.

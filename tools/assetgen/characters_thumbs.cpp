@@ -246,7 +246,8 @@ void bottle(cairo_t* cr, double cx, double bottom) {
 void addTools(Pack& pack) {
   for (int n = 1; n <= 3; ++n) {
     Canvas c(kBtn, kBtn);
-    buttonBase(c.cr(), hex(0xF4A3C8));
+    static constexpr Rgba kPencilButtons[] = {hex(0xF4A3C8), hex(0xB58BE8), hex(0xF9C08A)};
+    buttonBase(c.cr(), kPencilButtons[n - 1]);
     pencil(c.cr(), 30, 98, 104, 24, 13, browColour(n));
     pack.addImage(numbered("btn_makeup_eyebrow_pencil_%d.png", n), c.surface());
   }
