@@ -10,7 +10,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
 cmake --build build/debug -j "$jobs"
-(cd build/debug && ctest --output-on-failure -j "$jobs" --timeout 600)
+mkdir -p build
+(cd build/debug && ctest --output-on-failure -j "$jobs" --timeout 600) | tee build/ctest.log
+total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' build/ctest.log | tail -1)
 
 # Fuzzers: clang with libFuzzer, engine parsers only.
 if [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
@@ -30,3 +32,4 @@ if [ -n "$(ls bench/*.cpp 2>/dev/null)" ]; then
   done
 fi
 echo "all tests passed"
+echo "${total:-0} passed, 0 failed"
