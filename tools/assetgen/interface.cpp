@@ -490,21 +490,6 @@ void iconEyeColor(cairo_t* cr, double x, double y, double s) {
   fill(cr, hex(0x101020));
 }
 
-void lashes(cairo_t* cr, double x, double y, double s, int style) {
-  cairo_arc(cr, x, y + s * 0.3, s * 0.4, -2.6, -0.55);
-  setColor(cr, hex(0x201018));
-  cairo_set_line_width(cr, s * 0.06);
-  cairo_stroke(cr);
-  const int n = style == 1 ? 7 : 11;
-  for (int i = 0; i < n; ++i) {
-    const double a = -2.5 + i * (1.9 / (n - 1));
-    const double bx = x + s * 0.4 * std::cos(a), by = y + s * 0.3 + s * 0.4 * std::sin(a);
-    const double len = style == 1 ? 0.16 : 0.24;
-    line(cr, bx, by, bx + s * len * std::cos(a - 0.2), by + s * len * std::sin(a - 0.2), s * 0.035, hex(0x201018));
-  }
-}
-void iconLashes1(cairo_t* cr, double x, double y, double s) { lashes(cr, x, y, s, 1); }
-void iconLashes2(cairo_t* cr, double x, double y, double s) { lashes(cr, x, y, s, 2); }
 
 void iconPalette(cairo_t* cr, double x, double y, double s) {
   roundedRect(cr, x - s * 0.44, y - s * 0.3, s * 0.88, s * 0.6, 6);
@@ -516,21 +501,6 @@ void iconPalette(cairo_t* cr, double x, double y, double s) {
   }
 }
 
-void glitterPot(cairo_t* cr, double x, double y, double s, bool full) {
-  roundedRect(cr, x - s * 0.3, y - s * 0.1, s * 0.6, s * 0.44, 5);
-  fill(cr, hex(0xe8e0f0, full ? 0.95 : 0.5));
-  if (full) {
-    roundedRect(cr, x - s * 0.26, y - s * 0.02, s * 0.52, s * 0.32, 4);
-    fill(cr, hex(0xd8a8f0));
-    Rng rng(5);
-    for (int i = 0; i < 14; ++i) drawSparkle(cr, x + rng.range(-0.24, 0.24) * s, y + rng.range(0, 0.28) * s, s * 0.05, kWhite);
-  }
-  roundedRect(cr, x - s * 0.34, y - s * 0.24, s * 0.68, s * 0.14, 4);
-  fill(cr, hex(0xc8a0d8));
-  if (full) drawSparkle(cr, x + s * 0.3, y - s * 0.36, s * 0.14, kWhite);
-}
-void iconGlitter(cairo_t* cr, double x, double y, double s) { glitterPot(cr, x, y, s, true); }
-void iconGlitterEmpty(cairo_t* cr, double x, double y, double s) { glitterPot(cr, x, y, s, false); }
 
 void iconBlush(cairo_t* cr, double x, double y, double s) {
   cairo_arc(cr, x - s * 0.08, y + s * 0.1, s * 0.3, 0, 2 * kPi);
@@ -540,43 +510,7 @@ void iconBlush(cairo_t* cr, double x, double y, double s) {
   iconBrush(cr, x + s * 0.22, y - s * 0.02, s * 0.8, hex(0xf8c0d0));
 }
 
-void pencil(cairo_t* cr, double x, double y, double s, Rgba lead) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, -0.7);
-  cairo_rectangle(cr, -s * 0.08, -s * 0.42, s * 0.16, s * 0.62);
-  linearFill(cr, -s * 0.08, 0, s * 0.08, 0, lighter(lead, 0.35), lead);
-  cairo_move_to(cr, -s * 0.08, s * 0.2);
-  cairo_line_to(cr, 0, s * 0.44);
-  cairo_line_to(cr, s * 0.08, s * 0.2);
-  cairo_close_path(cr);
-  fill(cr, hex(0xf0d0a0));
-  cairo_move_to(cr, -s * 0.03, s * 0.34);
-  cairo_line_to(cr, 0, s * 0.44);
-  cairo_line_to(cr, s * 0.03, s * 0.34);
-  cairo_close_path(cr);
-  fill(cr, lead);
-  cairo_rectangle(cr, -s * 0.08, -s * 0.46, s * 0.16, s * 0.06);
-  fill(cr, hex(0xd8d8e0));
-  cairo_restore(cr);
-}
-void iconPencil1(cairo_t* cr, double x, double y, double s) { pencil(cr, x, y, s, hex(0x5a3a22)); }
-void iconPencil2(cairo_t* cr, double x, double y, double s) { pencil(cr, x, y, s, hex(0x1a1410)); }
-void iconPencil3(cairo_t* cr, double x, double y, double s) { pencil(cr, x, y, s, hex(0x8a6a4a)); }
 
-void glossTube(cairo_t* cr, double x, double y, double s, bool full) {
-  roundedRect(cr, x - s * 0.12, y - s * 0.2, s * 0.24, s * 0.6, 6);
-  fill(cr, hex(0xffc0d8, full ? 0.9 : 0.35));
-  if (full) {
-    roundedRect(cr, x - s * 0.08, y - s * 0.1, s * 0.16, s * 0.44, 4);
-    linearFill(cr, x - s * 0.08, 0, x + s * 0.08, 0, hex(0xff8ab0), hex(0xe8407a));
-    drawSparkle(cr, x + s * 0.2, y - s * 0.3, s * 0.12, kWhite);
-  }
-  roundedRect(cr, x - s * 0.1, y - s * 0.44, s * 0.2, s * 0.24, 4);
-  fill(cr, full ? hex(0xe8b43a) : hex(0xe8b43a, 0.4));
-}
-void iconGloss(cairo_t* cr, double x, double y, double s) { glossTube(cr, x, y, s, true); }
-void iconGlossEmpty(cairo_t* cr, double x, double y, double s) { glossTube(cr, x, y, s, false); }
 
 void iconNoseRing(cairo_t* cr, double x, double y, double s) {
   cairo_arc(cr, x, y + s * 0.04, s * 0.32, -1.2, 4.3);
@@ -602,18 +536,6 @@ void iconBindi(cairo_t* cr, double x, double y, double s) {
   }
 }
 
-void cottonPad(cairo_t* cr, double x, double y, double s, bool full) {
-  if (full) {
-    roundedRect(cr, x - s * 0.12, y - s * 0.42, s * 0.24, s * 0.5, 5);
-    linearFill(cr, x - s * 0.12, 0, x + s * 0.12, 0, hex(0xc8f0ff), hex(0x6ab8e8));
-    roundedRect(cr, x - s * 0.07, y - s * 0.5, s * 0.14, s * 0.1, 3);
-    fill(cr, kWhite);
-  }
-  cairo_arc(cr, x + s * 0.1, y + s * 0.22, s * 0.22, 0, 2 * kPi);
-  radialFill(cr, x + s * 0.05, y + s * 0.16, s * 0.26, hex(0xffffff), hex(0xe0e0e8, full ? 1.0 : 0.5));
-}
-void iconRemover(cairo_t* cr, double x, double y, double s) { cottonPad(cr, x, y, s, true); }
-void iconRemoverEmpty(cairo_t* cr, double x, double y, double s) { cottonPad(cr, x, y, s, false); }
 
 void iconSherwani(cairo_t* cr, double x, double y, double s) {
   cairo_move_to(cr, x - s * 0.14, y - s * 0.44);
@@ -746,13 +668,6 @@ void medallion(Pack& pack, const std::string& name, int size, uint32_t base, Ico
 }
 
 // A drag tool on its own (no medallion), drawn upright with its working end at the bottom.
-void toolPicture(Pack& pack, const std::string& name, int w, int h, Icon icon, double rotate) {
-  Canvas c(w, h);
-  cairo_translate(c.cr(), w / 2.0, h / 2.0);
-  cairo_rotate(c.cr(), rotate);
-  icon(c.cr(), 0, 0, std::min(w, h) * 1.6);
-  pack.addImage(name, c.surface());
-}
 
 void panelBottom(Pack& pack) {
   Canvas c(768, 170);
@@ -899,32 +814,6 @@ void languageButtons(Pack& pack) {
   }
 }
 
-void makeupHint(Pack& pack, const char* name, const char* words, Icon icon) {
-  Canvas c(260, 110);
-  cairo_t* cr = c.cr();
-  roundedRect(cr, 4, 4, 252, 96, 22);
-  linearFill(cr, 0, 4, 0, 100, hex(0xffffff, 0.95), hex(0xfde0ec, 0.95));
-  roundedRect(cr, 4, 4, 252, 96, 22);
-  setColor(cr, hex(0xe2407e));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  icon(cr, 52, 52, 70);
-  // Dotted stroke showing the motion to make.
-  cairo_move_to(cr, 96, 70);
-  cairo_curve_to(cr, 120, 40, 150, 40, 170, 62);
-  setColor(cr, hex(0xe2407e));
-  cairo_set_line_width(cr, 3);
-  const double dash[] = {4, 5};
-  cairo_set_dash(cr, dash, 2, 0);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
-  TextStyle t;
-  t.size = 22;
-  t.fill = kInk;
-  t.maxWidth = 130;
-  drawText(cr, words, 190, 52, t);
-  pack.addImage(name, c.surface());
-}
 
 // ---- thumbnails of scenery items ----------------------------------------------------------
 
@@ -1058,37 +947,16 @@ void drawInterface(Pack& pack) {
       {"btn_r_dressup_turban.png", kOrange, iconTurbanIcon, "Turban"},
       {"btn_makeup_bindi.png", kRed, iconBindi, "Bindi"},
       {"btn_makeup_cheekglow.png", kPink, iconBlush, "Blush"},
-      {"btn_makeup_eyebrow_pencil_1.png", kTeal, iconPencil1, "Brown"},
-      {"btn_makeup_eyebrow_pencil_2.png", kPurple, iconPencil2, "Black"},
-      {"btn_makeup_eyebrow_pencil_3.png", kOrange, iconPencil3, "Light"},
       {"btn_makeup_eyecolor.png", kTeal, iconEyeColor, "Eyes"},
-      {"btn_makeup_eyelashes_1.png", kPink, iconLashes1, "Natural"},
-      {"btn_makeup_eyelashes_2.png", kPurple, iconLashes2, "Bold"},
       {"btn_makeup_eyeshadow.png", kPurple, iconPalette, "Shadow"},
-      {"btn_makeup_eyeshadow_glow.png", kTeal, iconGlitter, "Glitter"},
-      {"btn_makeup_eyeshadow_glow_empty.png", kTeal, iconGlitterEmpty, "Glitter"},
       {"btn_makeup_hairstyle.png", kOrange, iconHair, "Hair"},
-      {"btn_makeup_lipglow.png", kPink, iconGloss, "Gloss"},
-      {"btn_makeup_lipglow_empty.png", kPink, iconGlossEmpty, "Gloss"},
       {"btn_makeup_lipstick.png", kRed, iconLipstick, "Lipstick"},
       {"btn_makeup_nosering.png", kOrange, iconNoseRing, "Nose Ring"},
-      {"btn_makeup_remover.png", kTeal, iconRemover, "Remover"},
-      {"btn_makeup_remover_empty.png", kTeal, iconRemoverEmpty, "Remover"},
   };
   for (const ButtonRow& b : kCategories) medallion(pack, b.file, 112, b.color, b.icon, b.label);
 
-  // The drag tools, alone: the finger carries them over the face.
-  toolPicture(pack, "btn_makeup_eyebrow_pencil_1_move.png", 60, 150, iconPencil1, 0.7);
-  toolPicture(pack, "btn_makeup_eyeshadow_glow_brush.png", 70, 150, [](cairo_t* cr, double x, double y, double s) {
-    iconBrush(cr, x, y, s * 0.9, hex(0xd8a8f0));
-  }, -0.6);
-  toolPicture(pack, "btn_makeup_lipglow_move.png", 60, 150, iconGloss, 0);
-  toolPicture(pack, "btn_makeup_remover_move.png", 90, 90, [](cairo_t* cr, double x, double y, double s) {
-    cairo_arc(cr, x, y, s * 0.28, 0, 2 * kPi);
-    radialFill(cr, x - s * 0.06, y - s * 0.06, s * 0.32, hex(0xffffff), hex(0xd8e0e8));
-  }, 0);
-  makeupHint(pack, "makeup_hint_eyebrow.png", "Draw the eyebrows", iconPencil1);
-  makeupHint(pack, "makeup_hint_lipstick.png", "Paint the lips", iconLipstick);
+  // The make-up tools (buttons, drag sprites, hints) are drawn with the face they work on.
+
 
   panelBottom(pack);
   panelSide(pack);

@@ -171,6 +171,10 @@ int main(int argc, char** argv) {
   }
   for (auto& t : threads) t.join();
 
+  if (pack.duplicates() > 0) {
+    eng::log("assetgen: %d names were drawn by two modules; each must have one owner", pack.duplicates());
+    return 1;
+  }
   if (!writePackFolder(pack, opt.only.empty())) return 1;
   if (opt.only.empty()) {
     if (!writeArchive(pack, opt.archive, password)) return 1;

@@ -89,7 +89,8 @@ void Pack::addImage(const std::string& name, cairo_surface_t* surface) {
 void Pack::addFile(const std::string& name, std::vector<uint8_t> bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (files_.count(name) != 0) {
-    eng::log("assetgen: %s added twice; the later one wins", name.c_str());
+    eng::log("assetgen: %s added twice", name.c_str());
+    ++duplicates_;
   }
   files_[name] = std::move(bytes);
 }

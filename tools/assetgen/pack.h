@@ -26,11 +26,15 @@ class Pack {
   const std::string& outDir() const { return outDir_; }
   // Not synchronised: read it once every module has finished.
   const std::map<std::string, std::vector<uint8_t>>& files() const { return files_; }
+  // Names two modules both drew. Modules run in parallel, so which copy is kept would depend
+  // on timing: any duplicate fails the run.
+  int duplicates() const { return duplicates_; }
 
  private:
   std::string outDir_;
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<uint8_t>> files_;
+  int duplicates_ = 0;
 };
 
 // Encoders shared with the archive and the contact sheet.
