@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "game_fixture.h"
 #include "shell/AppDelegate.h"
@@ -38,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, StartUpMetrics,
                          ::testing::Values(MetricsCase{1536, 2048, 2.f, 2.f}, MetricsCase{960, 1024, 1.25f, 1.f},
                                            MetricsCase{768, 1024, 1.f, 1.f},
                                            MetricsCase{1024, 768, 1024.f / 768.f, 0.75f},   // landscape
-                                           MetricsCase{480, 768, 0.625f, 0.75f}));
+                                           MetricsCase{480, 768, 0.625f, 0.75f}),
+                         [](const ::testing::TestParamInfo<MetricsCase>& info) {   // e.g. "w1536_h2048"
+                           return "w" + std::to_string(static_cast<int>(info.param.width)) + "_h" +
+                                  std::to_string(static_cast<int>(info.param.height));
+                         });
 
 class StartUp : public GameTest {
  protected:
