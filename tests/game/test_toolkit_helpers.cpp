@@ -159,7 +159,9 @@ TEST_F(Helpers, SoundActionStoppedBeforeStartStopsNothingReal) {
   sound->stop();
   EXPECT_EQ(eventsOf(eng::AudioEvent::Kind::PlayEffect), 0u);
   const long stop = findEvent(eng::AudioEvent::Kind::StopEffect);
-  if (stop >= 0) EXPECT_EQ(audio().events()[stop].id, 0u);
+  if (stop >= 0) {
+    EXPECT_EQ(audio().events()[stop].id, 0u);
+  }
 }
 
 }  // namespace

@@ -229,7 +229,9 @@ TEST(Base64, DecodesTheStandardAlphabetAndRefusesTheRest) {
   for (const auto& t : cases) {
     std::vector<uint8_t> out;
     EXPECT_EQ(eng::decodeBase64(t.in, out), t.ok) << t.in;
-    if (t.ok) EXPECT_EQ(std::string(out.begin(), out.end()), t.out) << t.in;
+    if (t.ok) {
+      EXPECT_EQ(std::string(out.begin(), out.end()), t.out) << t.in;
+    }
   }
 }
 
