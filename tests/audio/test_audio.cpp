@@ -3,8 +3,8 @@
 #include <cfloat>
 
 #include "engine/audio/audio.h"
-#include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -14,12 +14,9 @@ class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     files_.setSearchPaths({VELMORA_TEST_DATA});
-    previous_ = eng::setLogSink([this](const std::string& line) { lines_.push_back(line); });
   }
-  void TearDown() override { eng::setLogSink(previous_); }
   eng::FileUtils files_;
-  std::vector<std::string> lines_;
-  eng::LogSink previous_;
+  testsupport::LogCapture log_;
 };
 
 TEST_F(AudioTest, RecordsEveryCallInOrder) {
@@ -50,7 +47,7 @@ TEST_F(AudioTest, VolumesAreKeptExactly) {
 TEST_F(AudioTest, MissingEffectGivesIdZeroAndOneLogLine) {
   eng::Audio audio(files_, eng::Audio::Kind::Null);
   EXPECT_EQ(audio.playEffect("nope.mp3"), 0u);
-  EXPECT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(log_.lines.size(), 1u);
   audio.stopEffect(0);   // harmless
   EXPECT_EQ(audio.events().back().kind, Kind::StopEffect);
 }

@@ -4,29 +4,22 @@
 #include <fstream>
 
 #include "engine/files/file_utils.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
+// The shared temporary folder, where file() also writes the file (and its folders).
+class TempDir : public testsupport::TempDir {
  public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("velmora-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string str() const { return path_.string(); }
+  TempDir() : testsupport::TempDir("velmora-files") {}
   std::string file(const std::string& rel, const std::string& content = "x") const {
-    const fs::path p = path_ / rel;
+    const fs::path p = path() / rel;
     fs::create_directories(p.parent_path());
     std::ofstream(p) << content;
     return p.string();
   }
-
- private:
-  fs::path path_;
-  static inline int counter_ = 0;
 };
 
 struct ResolveCase {

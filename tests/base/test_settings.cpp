@@ -2,49 +2,29 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 #include "engine/files/settings.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("velmora-settings-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "UserDefault.xml").string();
-    previous_ = eng::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-  }
-  void TearDown() override {
-    eng::setLogSink(previous_);
-    fs::remove_all(dir_);
-  }
   void write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
 
-  fs::path dir_;
-  std::string path_;
-  std::vector<std::string> lines_;
-  eng::LogSink previous_;
+  testsupport::TempDir tmp_{"velmora-settings"};
+  const fs::path dir_ = tmp_.path();
+  const std::string path_ = tmp_.file("UserDefault.xml");
+  testsupport::LogCapture log_;
 };
 
 TEST_F(SettingsTest, MissingFileGivesDefaultsSilently) {
   eng::Settings s(path_);
   EXPECT_EQ(s.getFloat("ScaleRatio", 0.5f), 0.5f);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(SettingsTest, EveryTypeRoundTrips) {
@@ -64,7 +44,7 @@ TEST_F(SettingsTest, EveryTypeRoundTrips) {
   EXPECT_TRUE(s.getBool("on"));
   EXPECT_EQ(s.getString("name"), "a <b> & \"c\"");
   EXPECT_EQ(s.getString("absent", "fallback"), "fallback");
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(SettingsTest, DamagedFilesFallBackToDefaultsAndStayUntouched) {
@@ -79,15 +59,15 @@ TEST_F(SettingsTest, DamagedFilesFallBackToDefaultsAndStayUntouched) {
       "<userDefaultRoot><entry type=\"float\">1</entry></userDefaultRoot>",
   };
   for (const char* content : damaged) {
-    lines_.clear();
+    log_.lines.clear();
     write(content);
     eng::Settings s(path_);
     EXPECT_EQ(s.getFloat("ScaleRatio", 1.f), 1.f) << content;
-    EXPECT_EQ(lines_.size(), 1u) << content;
-    if (!lines_.empty()) {
-      EXPECT_NE(lines_[0].find(path_), std::string::npos) << lines_[0];
+    EXPECT_EQ(log_.lines.size(), 1u) << content;
+    if (!log_.lines.empty()) {
+      EXPECT_NE(log_.lines[0].find(path_), std::string::npos) << log_.lines[0];
     }
-    EXPECT_EQ(readAll(path_), content);   // the player's file is not overwritten by reading
+    EXPECT_EQ(testsupport::readFile(path_), content);   // the player's file is not overwritten by reading
   }
 }
 
@@ -104,7 +84,7 @@ TEST_F(SettingsTest, FlushIntoMissingDirectoryFailsWithALogLine) {
   eng::Settings s((dir_ / "gone" / "UserDefault.xml").string());
   s.setInt("k", 1);
   EXPECT_FALSE(s.flush());
-  EXPECT_FALSE(lines_.empty());
+  EXPECT_FALSE(log_.lines.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "host/runtime.h"
 #include "host/script.h"
 #include "shell/LookState.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -21,14 +22,11 @@ namespace fs = std::filesystem;
 class Player : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velmora_player_XXXXXX";
-    root_ = mkdtemp(pattern);
     setenv("XDG_PICTURES_DIR", (root_ / "pictures").c_str(), 1);
     resetLookState();
   }
   void TearDown() override {
     resetLookState();
-    fs::remove_all(root_);
   }
   int run(const std::string& script, std::vector<std::string> extra = {}) {
     const fs::path file = root_ / "test.vscript";
@@ -52,7 +50,8 @@ class Player : public ::testing::Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
-  fs::path root_;
+  testsupport::TempDir tmp_{"velmora_player"};
+  const fs::path root_ = tmp_.path();
   std::ostringstream out_, err_;
 };
 

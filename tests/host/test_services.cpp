@@ -13,17 +13,11 @@
 #include "host/services.h"
 #include "shell/LookState.h"
 #include "shell/NativeInterface.h"
+#include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<fs::path> filesIn(const fs::path& dir) {
   std::vector<fs::path> out;
@@ -36,8 +30,6 @@ std::vector<fs::path> filesIn(const fs::path& dir) {
 class Services : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velmora_host_XXXXXX";
-    root_ = mkdtemp(pattern);
     resetLookState();
     host::ServicesConfig config;
     config.cacheDir = (root_ / "cache").string();
@@ -54,7 +46,6 @@ class Services : public ::testing::Test {
   void TearDown() override {
     services_.reset();
     resetLookState();
-    fs::remove_all(root_);
   }
   void writeCapture(const std::string& bytes) {
     std::ofstream(root_ / "data/my_image.jpg", std::ios::binary | std::ios::trunc) << bytes;
@@ -68,7 +59,8 @@ class Services : public ::testing::Test {
     ASSERT_EQ(zip_close(za), 0);
   }
 
-  fs::path root_;
+  testsupport::TempDir tmp_{"velmora_host"};
+  const fs::path root_ = tmp_.path();
   std::ostringstream out_;
   std::unique_ptr<host::HostServices> services_;
 };
@@ -90,7 +82,7 @@ TEST_F(Services, UnpackCallsBackFromItsWorkerWithTheOutcome) {
     services_->waitForWorkers();
     EXPECT_EQ(look().zipFlag.load(), c.flag) << c.password;
   }
-  EXPECT_EQ(readText(root_ / "cache/Default~ipad.png"), "picture");
+  EXPECT_EQ(testsupport::readFile(root_ / "cache/Default~ipad.png"), "picture");
 }
 
 TEST_F(Services, AMissingArchiveCallsBackFalse) {
@@ -106,8 +98,8 @@ TEST_F(Services, TwoSavesMakeTwoIntactPicturesAndReportEachOne) {
   NativeInterface::SaveImageToGallery();
   const std::vector<fs::path> saved = filesIn(root_ / "Pictures/Velmora2");
   ASSERT_EQ(saved.size(), 2u);
-  EXPECT_EQ(readText(saved[0]), "first picture");
-  EXPECT_EQ(readText(saved[1]), "second picture");
+  EXPECT_EQ(testsupport::readFile(saved[0]), "first picture");
+  EXPECT_EQ(testsupport::readFile(saved[1]), "second picture");
   EXPECT_NE(saved[0].filename().string().find("velmora2-20260101-"), std::string::npos);
   const std::string expected = "message: Image Downloaded...: Image has been downloaded to Gallery...\n";
   EXPECT_EQ(out_.str(), expected + expected);   // no engine runs: the callback comes at once
@@ -124,7 +116,7 @@ TEST_F(Services, ShareKeepsACopyAndSaysWhere) {
   NativeInterface::OpenShareActivityWithScore(0);
   const std::vector<fs::path> saved = filesIn(root_ / "Pictures/Velmora2");
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(readText(saved[0]), "shared");
+  EXPECT_EQ(testsupport::readFile(saved[0]), "shared");
   EXPECT_NE(out_.str().find("message: Share: "), std::string::npos);
   EXPECT_NE(out_.str().find(saved[0].string()), std::string::npos);
 }
@@ -163,8 +155,8 @@ TEST_F(Services, ScaleKeyCyclesThroughThreeRatios) {
 }
 
 TEST(Gallery, NeverOverwritesAnExistingPicture) {
-  char pattern[] = "/tmp/velmora_gallery_XXXXXX";
-  const fs::path root = mkdtemp(pattern);
+  const testsupport::TempDir tmp("velmora_gallery");
+  const fs::path& root = tmp.path();
   std::ofstream(root / "src.jpg") << "new";
   const std::time_t now = 1767268800;
   const std::string first = host::copyToGallery((root / "src.jpg").string(), (root / "pics").string(), now);
@@ -173,11 +165,10 @@ TEST(Gallery, NeverOverwritesAnExistingPicture) {
   const std::string second = host::copyToGallery((root / "src.jpg").string(), (root / "pics").string(), now);
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second);
-  EXPECT_EQ(readText(first), "kept");
-  EXPECT_EQ(readText(second), "new");
+  EXPECT_EQ(testsupport::readFile(first), "kept");
+  EXPECT_EQ(testsupport::readFile(second), "new");
   EXPECT_EQ(fs::path(first).filename().string().substr(0, 9), "velmora2-");
   EXPECT_EQ(host::copyToGallery((root / "missing.jpg").string(), (root / "pics").string(), now), "");
-  fs::remove_all(root);
 }
 
 TEST(Gallery, FolderFollowsThePicturesDirectory) {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "host/unpack.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -49,13 +49,6 @@ void makeZip(const std::string& path, const std::vector<Entry>& entries, const s
   ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
 
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every regular file under `dir`, relative.
 std::vector<std::string> filesUnder(const fs::path& dir) {
   std::vector<std::string> out;
@@ -69,18 +62,17 @@ std::vector<std::string> filesUnder(const fs::path& dir) {
 class Unpack : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velmora_unpack_XXXXXX";
-    root_ = mkdtemp(pattern);
     target_ = root_ / "cache";
     archive_ = (root_ / "resources.zip").string();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   host::UnpackResult unpack(const std::string& password = {}, host::UnpackLimits limits = {}) {
     return host::unpackArchive(archive_, target_.string(), password, limits);
   }
 
-  fs::path root_, target_;
+  testsupport::TempDir tmp_{"velmora_unpack"};
+  const fs::path root_ = tmp_.path();
+  fs::path target_;
   std::string archive_;
 };
 
@@ -96,7 +88,7 @@ TEST_F(Unpack, PlainArchiveLandsWithItsFoldersAndNoStagingLeft) {
   EXPECT_EQ(r.bytes, 5u + 3u + 8u + 3u);
   EXPECT_EQ(filesUnder(target_),
             (std::vector<std::string>{"Resources/Default~ipad.png", "a/b/c.plist", "bg.mp3", "dot.txt"}));
-  EXPECT_EQ(readText(target_ / "a/b/c.plist"), "<plist/>");
+  EXPECT_EQ(testsupport::readFile(target_ / "a/b/c.plist"), "<plist/>");
   for (const auto& e : fs::directory_iterator(target_)) EXPECT_EQ(e.path().filename().string().rfind(".unpack-", 0), std::string::npos);
 }
 
@@ -105,7 +97,7 @@ TEST_F(Unpack, ReplacesAnEarlierUnpackOfTheSameFiles) {
   std::ofstream(target_ / "bg.mp3") << "old";
   makeZip(archive_, {{"bg.mp3", "new music"}});
   ASSERT_TRUE(unpack().ok);
-  EXPECT_EQ(readText(target_ / "bg.mp3"), "new music");
+  EXPECT_EQ(testsupport::readFile(target_ / "bg.mp3"), "new music");
 }
 
 TEST_F(Unpack, EncryptedArchiveNeedsTheRightPassword) {
@@ -121,7 +113,7 @@ TEST_F(Unpack, EncryptedArchiveNeedsTheRightPassword) {
     EXPECT_EQ(r.ok, c.ok) << r.error;
     EXPECT_EQ(filesUnder(target_).size(), c.ok ? 2u : 0u);
   }
-  EXPECT_EQ(readText(target_ / "one.png"), std::string(5000, 'x'));
+  EXPECT_EQ(testsupport::readFile(target_ / "one.png"), std::string(5000, 'x'));
 }
 
 TEST_F(Unpack, HostileEntriesFailTheWholeArchive) {
@@ -172,14 +164,14 @@ TEST_F(Unpack, InflatingPastTheLimitsFailsAndKeepsTheOldFiles) {
     makeZip(archive_, c.entries);
     EXPECT_FALSE(unpack({}, c.limits).ok);
     EXPECT_EQ(filesUnder(target_), std::vector<std::string>{"big.bin"});
-    EXPECT_EQ(readText(target_ / "big.bin"), "old");
+    EXPECT_EQ(testsupport::readFile(target_ / "big.bin"), "old");
   }
 }
 
 // Rewrites the uncompressed size of every entry in both the local headers and the central
 // directory, so the archive claims much less than it inflates to.
 void lieAboutSizes(const std::string& path, uint32_t claimed) {
-  std::string bytes = readText(path);
+  std::string bytes = testsupport::readFile(path);
   auto patch = [&](const char* signature, size_t offset) {
     for (size_t at = bytes.find(signature, 0, 4); at != std::string::npos; at = bytes.find(signature, at + 4, 4))
       std::memcpy(&bytes[at + offset], &claimed, 4);

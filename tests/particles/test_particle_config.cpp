@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
 #include "engine/particles/particle_config.h"
 #include "engine/render/image.h"
+#include "support/test_support.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::string kFixture = std::string(VELMORA_TEST_DATA) + "/particles/steady.plist";
 
@@ -68,21 +59,16 @@ std::vector<uint8_t> gzip(const std::vector<uint8_t>& in) { return compress(in, 
 
 class ParticleConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = eng::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-  }
-  void TearDown() override { eng::setLogSink(previous_); }
   eng::ParticleConfig parse(const std::string& text, const std::string& name = "test.plist") {
     return eng::parseParticleConfig(reinterpret_cast<const uint8_t*>(text.data()), text.size(), name);
   }
-  std::vector<std::string> lines_;
-  eng::LogSink previous_;
+  testsupport::LogCapture log_;
 };
 
 TEST_F(ParticleConfigTest, ReadsEveryKeyOfTheFixture) {
-  const eng::ParticleConfig c = parse(readText(kFixture));
+  const eng::ParticleConfig c = parse(testsupport::readFile(kFixture));
   ASSERT_TRUE(c.valid);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
   EXPECT_EQ(c.maxParticles, 100);
   EXPECT_EQ(c.mode, eng::ParticleConfig::Mode::Gravity);
   EXPECT_EQ(c.positionType, 0);
@@ -124,7 +110,7 @@ TEST_F(ParticleConfigTest, DefaultsWhenKeysAreAbsent) {
     EXPECT_EQ(c.finishSize, t.finishSize) << t.body;
     EXPECT_EQ(c.positionType, t.positionType) << t.body;
   }
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(ParticleConfigTest, DamagedDescriptionsLogOnceAndEmitNothing) {
@@ -153,13 +139,13 @@ TEST_F(ParticleConfigTest, DamagedDescriptionsLogOnceAndEmitNothing) {
       {"base64 of no gzip", plist(max + "<key>textureImageData</key><string>aGVsbG8gd29ybGQ=</string>"), "inflate"},
   };
   for (const auto& t : cases) {
-    lines_.clear();
+    log_.lines.clear();
     const eng::ParticleConfig c = parse(t.text, "broken.plist");
     EXPECT_FALSE(c.valid) << t.what;
     EXPECT_EQ(c.maxParticles, 0) << t.what;
-    ASSERT_EQ(lines_.size(), 1u) << t.what;
-    EXPECT_NE(lines_[0].find("broken.plist"), std::string::npos) << lines_[0];
-    EXPECT_NE(lines_[0].find(t.reason), std::string::npos) << t.what << ": " << lines_[0];
+    ASSERT_EQ(log_.lines.size(), 1u) << t.what;
+    EXPECT_NE(log_.lines[0].find("broken.plist"), std::string::npos) << log_.lines[0];
+    EXPECT_NE(log_.lines[0].find(t.reason), std::string::npos) << t.what << ": " << log_.lines[0];
   }
 }
 
@@ -178,14 +164,14 @@ TEST_F(ParticleConfigTest, OddButReadableValuesWarnOnceAndStayUsable) {
        "<key>maxParticles</key><integer>5</integer><key>positionType</key><integer>9</integer>", 5, 0x0302, 0},
   };
   for (const auto& t : cases) {
-    lines_.clear();
+    log_.lines.clear();
     const eng::ParticleConfig c = parse(plist(t.body), "odd.plist");
     EXPECT_TRUE(c.valid) << t.what;
     EXPECT_EQ(c.maxParticles, t.maxParticles) << t.what;
     EXPECT_EQ(c.blendSource, t.blendSource) << t.what;
     EXPECT_EQ(c.positionType, t.positionType) << t.what;
-    ASSERT_EQ(lines_.size(), 1u) << t.what;
-    EXPECT_NE(lines_[0].find("odd.plist"), std::string::npos) << lines_[0];
+    ASSERT_EQ(log_.lines.size(), 1u) << t.what;
+    EXPECT_NE(log_.lines[0].find("odd.plist"), std::string::npos) << log_.lines[0];
   }
 }
 
@@ -194,11 +180,10 @@ TEST_F(ParticleConfigTest, EmbeddedGzipTextureInflatesToThePictureItHolds) {
   picture.width = 3;
   picture.height = 2;
   picture.rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-  const std::string png = (std::filesystem::temp_directory_path() /
-                           ("velmora-particle-" + std::to_string(::getpid()) + ".png")).string();
+  const testsupport::TempDir dir("velmora-particle");
+  const std::string png = dir.file("picture.png");
   ASSERT_TRUE(eng::saveImageFile(picture, png, eng::ImageFormat::PNG));
-  const std::string pngText = readText(png);
-  std::remove(png.c_str());
+  const std::string pngText = testsupport::readFile(png);
   const std::vector<uint8_t> pngBytes(pngText.begin(), pngText.end());
 
   // Editors wrap the base64 over several lines.
@@ -212,7 +197,7 @@ TEST_F(ParticleConfigTest, EmbeddedGzipTextureInflatesToThePictureItHolds) {
   EXPECT_EQ(decoded.width, 3);
   EXPECT_EQ(decoded.height, 2);
   EXPECT_EQ(decoded.rgba, picture.rgba);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST(Base64, DecodesTheStandardAlphabetAndRefusesTheRest) {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/base/random.h"
 #include "engine/particles/particle_config.h"
 #include "engine/particles/particle_emitter.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -14,10 +13,7 @@ namespace {
 constexpr float kDt = 1.f / 16.f;
 
 eng::ParticleConfig fixture() {
-  std::ifstream in(std::string(VELMORA_TEST_DATA) + "/particles/steady.plist", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string text = s.str();
+  const std::string text = testsupport::readFile(std::string(VELMORA_TEST_DATA) + "/particles/steady.plist");
   eng::ParticleConfig c = eng::parseParticleConfig(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "steady.plist");
   EXPECT_TRUE(c.valid);
   return c;

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/base/log.h"
 #include "engine/particles/particle_config.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/director.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/sprite.h"
 #include "render/gl_env.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -121,7 +121,8 @@ TEST_F(ParticleSystemTest, ResetStartsAFinishedEmitterAgain) {
 }
 
 TEST_F(ParticleSystemTest, UnreadableFilesLogOnceAndEmitNothing) {
-  const fs::path broken = fs::temp_directory_path() / ("velmora-broken-" + std::to_string(::getpid()) + ".plist");
+  const testsupport::TempDir dir("velmora-broken");
+  const fs::path broken = dir.path() / "broken.plist";
   { std::ofstream(broken) << "<plist><dict><key>maxParticles</key><integer>1"; }
   const std::string cases[] = {"/nonexistent/none.plist", broken.string()};
   for (const std::string& file : cases) {
@@ -164,9 +165,8 @@ class ParticlePixels : public ::testing::Test {
     eng::Window* window = eng::test::sharedWindow();
     ASSERT_NE(window, nullptr) << "no headless GL ES 2 context";
     window->makeCurrent();
-    dir_ = fs::temp_directory_path() / ("velmora-particles-" + std::to_string(::getpid()));
     eng::EngineConfig c;
-    c.writablePath = dir_.string();
+    c.writablePath = dir_.str();
     c.audio = eng::Audio::Kind::Null;
     c.windowPixels = {float(eng::test::kWindowSide), float(eng::test::kWindowSide)};
     engine_ = std::make_unique<eng::Engine>(c);
@@ -176,7 +176,6 @@ class ParticlePixels : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    fs::remove_all(dir_);
   }
   static eng::ParticleConfig dot(eng::Color4F colour, uint32_t src, uint32_t dst) {
     eng::ParticleConfig c;
@@ -198,7 +197,7 @@ class ParticlePixels : public ::testing::Test {
     r.endFrame();
     return p;
   }
-  fs::path dir_;
+  testsupport::TempDir dir_{"velmora-particles"};
   std::unique_ptr<eng::Engine> engine_;
   eng::ScenePtr scene_;
 };

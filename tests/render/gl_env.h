@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/renderer.h"
+#include "support/test_support.h"
 
 namespace eng::test {
 
@@ -76,15 +76,6 @@ inline ::testing::AssertionResult near(const Rgba& got, const Rgba& want, int to
   return ::testing::AssertionSuccess();
 }
 
-// Collects log lines for the lifetime of the object.
-class LogCapture {
- public:
-  LogCapture() { previous_ = setLogSink([this](const std::string& line) { lines.push_back(line); }); }
-  ~LogCapture() { setLogSink(previous_); }
-  std::vector<std::string> lines;
-
- private:
-  LogSink previous_;
-};
+using testsupport::LogCapture;
 
 }  // namespace eng::test

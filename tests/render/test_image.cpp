@@ -9,27 +9,14 @@
 #include "engine/files/file_utils.h"
 #include "engine/render/texture_cache.h"
 #include "gl_env.h"
+#include "support/test_support.h"
 
 namespace eng::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("velmora_render_" + std::to_string(::getpid()) + "_" +
-                                         std::to_string(counter_++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  std::string dir() const { return path_.string(); }
-
- private:
-  fs::path path_;
-  static inline int counter_ = 0;
-};
+using testsupport::TempDir;
 
 // Four quadrants of distinct colours with distinct alphas, so a flip or a channel swap shows.
 Image quadrants(int side) {
@@ -170,7 +157,7 @@ class TextureCacheTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    files.setSearchPaths({dir.dir()});
+    files.setSearchPaths({dir.str()});
     ASSERT_TRUE(saveImageFile(quadrants(4), dir.file("a.png"), ImageFormat::PNG));
     ASSERT_TRUE(saveImageFile(quadrants(8), dir.file("b.png"), ImageFormat::PNG));
     std::ofstream(dir.file("broken.png")) << "not a picture";

@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/sprite.h"
+#include "support/test_support.h"
 
 namespace scenetest {
 
-struct LogCatcher {
-  std::vector<std::string> lines;
-  eng::LogSink previous;
-  LogCatcher() { previous = eng::setLogSink([this](const std::string& l) { lines.push_back(l); }); }
-  ~LogCatcher() { eng::setLogSink(previous); }
-};
+using LogCatcher = testsupport::LogCapture;
 
 // Records onEnter/onExit with its name into a shared journal.
 class JournalNode : public eng::Node {

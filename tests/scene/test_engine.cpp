@@ -7,6 +7,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
 #include "scene_fixture.h"
+#include "support/test_support.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -15,13 +16,6 @@ namespace {
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("velmora-engine-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   EngineConfig config(const std::string& sub = "w") const {
     EngineConfig c;
     c.writablePath = (dir_ / sub / "nested").string();
@@ -30,7 +24,8 @@ class EngineTest : public ::testing::Test {
     c.windowPixels = {640, 960};
     return c;
   }
-  fs::path dir_;
+  testsupport::TempDir tmp_{"velmora-engine"};
+  const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(EngineTest, MostRecentLiveEngineIsCurrentAndEndingOneRestoresThePrevious) {

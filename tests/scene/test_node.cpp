@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scene_fixture.h"
+#include "support/test_support.h"
 
 using namespace eng;
 using scenetest::DirectorTest;
@@ -68,11 +69,7 @@ TEST_P(TransformTest, MapsLocalPointIntoParent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, TransformTest, ::testing::ValuesIn(kTransformCases),
-                         [](const auto& info) {
-                           std::string s = info.param.name;
-                           for (char& ch : s) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+                         [](const auto& info) { return testsupport::caseName(info.param.name); });
 
 TEST(Node, TransformFollowsEveryChange) {
   auto n = Node::create();

@@ -10,6 +10,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/render_texture.h"
 #include "render/gl_env.h"
+#include "support/test_support.h"
 
 using namespace eng;
 using eng::test::near;
@@ -54,9 +55,6 @@ class SpritePixels : public ::testing::Test {
     Window* window = eng::test::sharedWindow();
     ASSERT_NE(window, nullptr) << "no headless GL ES 2 context";
     window->makeCurrent();
-    dir_ = fs::temp_directory_path() / ("velmora-pixels-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     EngineConfig c;
     c.writablePath = dir_.string();
     c.audio = Audio::Kind::Null;
@@ -67,7 +65,6 @@ class SpritePixels : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    fs::remove_all(dir_);
   }
   Renderer& r() { return *engine_->renderer(); }
 
@@ -81,7 +78,8 @@ class SpritePixels : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  testsupport::TempDir tmp_{"velmora-pixels"};
+  const fs::path dir_ = tmp_.path();
   std::unique_ptr<Engine> engine_;
   ScenePtr scene_;
 };

@@ -1,34 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
-#include "engine/base/log.h"
 #include "engine/skeleton/atlas.h"
+#include "support/test_support.h"
 
 namespace {
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::readFile;
 
 class AtlasTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = eng::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-  }
-  void TearDown() override { eng::setLogSink(previous_); }
-  std::vector<std::string> lines_;
-  eng::LogSink previous_;
+  testsupport::LogCapture log_;
 };
 
 TEST_F(AtlasTest, ReadsPagesAndRegionsOfTheFixture) {
-  const eng::Atlas a = eng::parseAtlas(readText(std::string(VELMORA_TEST_DATA) + "/skeleton/tiny.atlas"), "tiny.atlas");
+  const eng::Atlas a = eng::parseAtlas(readFile(std::string(VELMORA_TEST_DATA) + "/skeleton/tiny.atlas"), "tiny.atlas");
   ASSERT_TRUE(a.valid);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
   ASSERT_EQ(a.pages.size(), 1u);
   EXPECT_EQ(a.pages[0].name, "tiny.png");
   EXPECT_EQ(a.pages[0].width, 64);
@@ -91,7 +80,7 @@ TEST_F(AtlasTest, ReadsTheBoundsFormAndSeveralPages) {
   EXPECT_EQ(r->index, 3);
   ASSERT_NE(a.findRegion("b"), nullptr);
   EXPECT_EQ(a.findRegion("b")->page, 1);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(AtlasTest, DamagedAtlasesLogOnceAndAreInvalid) {
@@ -116,13 +105,13 @@ TEST_F(AtlasTest, DamagedAtlasesLogOnceAndAreInvalid) {
       {"bad bounds", "p.png\nr\nbounds:1,2,3\n", "bad bounds"},
   };
   for (const auto& t : cases) {
-    lines_.clear();
+    log_.lines.clear();
     const eng::Atlas a = eng::parseAtlas(t.text, "broken.atlas");
     EXPECT_FALSE(a.valid) << t.what;
     EXPECT_TRUE(a.regions.empty()) << t.what;
-    ASSERT_EQ(lines_.size(), 1u) << t.what;
-    EXPECT_NE(lines_[0].find("broken.atlas"), std::string::npos) << lines_[0];
-    EXPECT_NE(lines_[0].find(t.reason), std::string::npos) << t.what << ": " << lines_[0];
+    ASSERT_EQ(log_.lines.size(), 1u) << t.what;
+    EXPECT_NE(log_.lines[0].find("broken.atlas"), std::string::npos) << log_.lines[0];
+    EXPECT_NE(log_.lines[0].find(t.reason), std::string::npos) << t.what << ": " << log_.lines[0];
   }
 }
 

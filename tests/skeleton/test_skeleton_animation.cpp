@@ -11,6 +11,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "render/gl_env.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -76,8 +77,8 @@ TEST_F(SkeletonNodeTest, BonePoseIsInTheNodesSpaceWithTheLoadScale) {
 }
 
 TEST_F(SkeletonNodeTest, DamagedOrMissingFilesGiveAnEmptySkeletonAndOneLine) {
-  const fs::path dir = fs::temp_directory_path() / ("velmora-skel-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::TempDir tmp("velmora-skel");
+  const fs::path& dir = tmp.path();
   const std::string badJson = (dir / "bad.json").string(), badAtlas = (dir / "bad.atlas").string();
   std::ofstream(badJson) << "{\"bones\": [ {\"name\": 3} ]}";
   std::ofstream(badAtlas) << "page.png\nregion\n  xy: 1, 1\n";
@@ -103,19 +104,17 @@ TEST_F(SkeletonNodeTest, DamagedOrMissingFilesGiveAnEmptySkeletonAndOneLine) {
     EXPECT_EQ(s->currentAnimation(0), "") << t.what;
     s->removeFromParent();
   }
-  fs::remove_all(dir);
 }
 
 TEST_F(SkeletonNodeTest, AttachmentsWithoutARegionAreNamedOnceAndSkipped) {
-  const fs::path dir = fs::temp_directory_path() / ("velmora-skel-missing-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::TempDir tmp("velmora-skel-missing");
+  const fs::path& dir = tmp.path();
   const std::string atlas = (dir / "few.atlas").string();
   std::ofstream(atlas) << "tiny.png\nsize: 64,32\nbody\n  xy: 0, 0\n  size: 20, 20\n";
   auto s = eng::SkeletonAnimation::create(kJson, atlas, 1.f);
   EXPECT_TRUE(s->isValid());
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("2 attachments"), std::string::npos) << log.lines[0];
-  fs::remove_all(dir);
 }
 
 // Pixels: the fixture's page painted with a blue body and white hands.
@@ -125,8 +124,6 @@ class SkeletonPixels : public ::testing::Test {
     eng::Window* window = eng::test::sharedWindow();
     ASSERT_NE(window, nullptr) << "no headless GL ES 2 context";
     window->makeCurrent();
-    dir_ = fs::temp_directory_path() / ("velmora-skel-pixels-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     fs::copy_file(kJson, dir_ / "tiny.json", fs::copy_options::overwrite_existing);
     fs::copy_file(kAtlas, dir_ / "tiny.atlas", fs::copy_options::overwrite_existing);
     eng::Image page;
@@ -159,7 +156,6 @@ class SkeletonPixels : public ::testing::Test {
   void TearDown() override {
     skeleton_.reset();
     engine_.reset();
-    fs::remove_all(dir_);
   }
   std::vector<eng::test::Rgba> draw(const std::vector<std::pair<int, int>>& at) {
     eng::Renderer& r = *engine_->renderer();
@@ -170,7 +166,8 @@ class SkeletonPixels : public ::testing::Test {
     r.endFrame();
     return out;
   }
-  fs::path dir_;
+  testsupport::TempDir tmp_{"velmora-skel-pixels"};
+  const fs::path dir_ = tmp_.path();
   std::unique_ptr<eng::Engine> engine_;
   eng::ScenePtr scene_;
   std::shared_ptr<eng::SkeletonAnimation> skeleton_;

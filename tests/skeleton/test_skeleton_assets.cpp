@@ -2,22 +2,19 @@
 // scene plays, with every attachment found in its atlas.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "engine/base/log.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(SkeletonAssets, JoharSkeletonsLoadWithBothAnimations) {
-  const char* env = std::getenv("VELMORA_ASSET_DIR");
-  const fs::path dir = env ? env : VELMORA_ASSET_DIR;
+  const fs::path dir = testsupport::assetDir();
   if (!fs::exists(dir / "johar_back.json")) GTEST_SKIP() << "no generated skeletons in " << dir;
-  std::vector<std::string> lines;
-  const eng::LogSink previous = eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  testsupport::LogCapture log;
   for (const char* base : {"johar_back", "johar_front"}) {
     auto s = eng::SkeletonAnimation::create((dir / (std::string(base) + ".json")).string(),
                                             (dir / (std::string(base) + ".atlas")).string(), 1.f);
@@ -33,8 +30,7 @@ TEST(SkeletonAssets, JoharSkeletonsLoadWithBothAnimations) {
     EXPECT_TRUE(s->setAnimation(0, "animation1", false)) << base;
     EXPECT_TRUE(s->addAnimation(0, "animation2", true, 0.f)) << base;
   }
-  eng::setLogSink(previous);
-  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 }  // namespace

@@ -1,36 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "engine/base/log.h"
 #include "engine/skeleton/skeleton_data.h"
+#include "support/test_support.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::string kJson = std::string(VELMORA_TEST_DATA) + "/skeleton/tiny.json";
 
 class SkeletonDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = eng::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-  }
-  void TearDown() override { eng::setLogSink(previous_); }
-  std::vector<std::string> lines_;
-  eng::LogSink previous_;
+  testsupport::LogCapture log_;
 };
 
 TEST_F(SkeletonDataTest, ReadsBonesSlotsSkinAndAnimationsOfTheFixture) {
-  const eng::SkeletonData d = eng::parseSkeletonJson(readText(kJson), 1.f, "tiny.json");
+  const eng::SkeletonData d = eng::parseSkeletonJson(testsupport::readFile(kJson), 1.f, "tiny.json");
   ASSERT_TRUE(d.valid);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
 
   const struct { const char* name; int parent; float x, rotation, length; } bones[] = {
       {"root", -1, 0, 0, 0}, {"arm", 0, 10, 90, 20}, {"hand", 1, 20, 0, 0}};
@@ -80,7 +67,7 @@ TEST_F(SkeletonDataTest, ReadsBonesSlotsSkinAndAnimationsOfTheFixture) {
 }
 
 TEST_F(SkeletonDataTest, ScaleMultipliesLengthsOnly) {
-  const eng::SkeletonData d = eng::parseSkeletonJson(readText(kJson), 2.f, "tiny.json");
+  const eng::SkeletonData d = eng::parseSkeletonJson(testsupport::readFile(kJson), 2.f, "tiny.json");
   ASSERT_TRUE(d.valid);
   const struct { const char* what; float got, want; } rows[] = {
       {"bone x", d.bones[1].x, 20.f},
@@ -132,13 +119,13 @@ TEST_F(SkeletonDataTest, DamagedFilesLogOnceAndGiveAnEmptySkeleton) {
       {"nested too deeply", std::string(100, '[') + std::string(100, ']'), "nested too deeply"},
   };
   for (const auto& t : cases) {
-    lines_.clear();
+    log_.lines.clear();
     const eng::SkeletonData d = eng::parseSkeletonJson(t.text, 1.f, "broken.json");
     EXPECT_FALSE(d.valid) << t.what;
     EXPECT_TRUE(d.bones.empty()) << t.what;
-    ASSERT_EQ(lines_.size(), 1u) << t.what;
-    EXPECT_NE(lines_[0].find("broken.json"), std::string::npos) << lines_[0];
-    EXPECT_NE(lines_[0].find(t.reason), std::string::npos) << t.what << ": " << lines_[0];
+    ASSERT_EQ(log_.lines.size(), 1u) << t.what;
+    EXPECT_NE(log_.lines[0].find("broken.json"), std::string::npos) << log_.lines[0];
+    EXPECT_NE(log_.lines[0].find(t.reason), std::string::npos) << t.what << ": " << log_.lines[0];
   }
 }
 
@@ -154,7 +141,7 @@ TEST_F(SkeletonDataTest, ToleratesWhatItDoesNotDraw) {
   })";
   const eng::SkeletonData d = eng::parseSkeletonJson(text, 1.f, "extra.json");
   ASSERT_TRUE(d.valid);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines.empty());
   EXPECT_EQ(d.slots[0].attachment, "");
   ASSERT_EQ(d.skin[0].size(), 1u);
   EXPECT_EQ(d.skin[0][0].name, "r");
@@ -164,9 +151,9 @@ TEST_F(SkeletonDataTest, ToleratesWhatItDoesNotDraw) {
 
 TEST_F(SkeletonDataTest, RefusesAScaleThatIsNotPositive) {
   for (float scale : {0.f, -1.f, std::nanf("")}) {
-    lines_.clear();
-    EXPECT_FALSE(eng::parseSkeletonJson(readText(kJson), scale, "tiny.json").valid) << scale;
-    EXPECT_EQ(lines_.size(), 1u);
+    log_.lines.clear();
+    EXPECT_FALSE(eng::parseSkeletonJson(testsupport::readFile(kJson), scale, "tiny.json").valid) << scale;
+    EXPECT_EQ(log_.lines.size(), 1u);
   }
 }
 

@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/skeleton_state.h"
+#include "support/test_support.h"
 
 namespace {
 
 std::shared_ptr<const eng::SkeletonData> tiny() {
-  std::ifstream in(std::string(VELMORA_TEST_DATA) + "/skeleton/tiny.json", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  auto d = std::make_shared<eng::SkeletonData>(eng::parseSkeletonJson(s.str(), 1.f, "tiny.json"));
+  const std::string text = testsupport::readFile(std::string(VELMORA_TEST_DATA) + "/skeleton/tiny.json");
+  auto d = std::make_shared<eng::SkeletonData>(eng::parseSkeletonJson(text, 1.f, "tiny.json"));
   EXPECT_TRUE(d->valid);
   return d;
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/touch.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -87,11 +88,7 @@ TEST_P(TwoListeners, ClaimsDeclinesAndSwallowing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoListeners, ::testing::ValuesIn(kTwoListenerCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+                         [](const auto& info) { return testsupport::caseName(info.param.name); });
 
 // The reverse of drawing order: children with z < 0 behind their parent, the rest in front,
 // higher z and later siblings in front; fixed priorities before all of them.
@@ -150,11 +147,8 @@ TEST_P(SkippedOwners, AreNeverAskedAndTheTouchGoesBehind) {
   EXPECT_EQ(journal, (std::vector<std::string>{"back began"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SkippedOwners, ::testing::ValuesIn(kSkipCases), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) if (ch == ' ') ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, SkippedOwners, ::testing::ValuesIn(kSkipCases),
+                         [](const auto& info) { return testsupport::caseName(info.param.name); });
 
 TEST_F(TouchTest, OwnersOutsideTheShownSceneAreNotAsked) {
   auto other = eng::Scene::create();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
+#include "support/test_support.h"
 
 namespace uitest {
 
@@ -32,9 +32,6 @@ class EngineFixture : public ::testing::Test {
   explicit EngineFixture(bool withRenderer = false) : withRenderer_(withRenderer) {}
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("velmora-ui-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "pics");
     // Sizes tell the pictures apart where a test needs to know which one shows.
     writePicture(dir_ / "pics" / "normal.png", 100, 50);
@@ -54,7 +51,6 @@ class EngineFixture : public ::testing::Test {
   void TearDown() override {
     scene.reset();
     engine_.reset();
-    fs::remove_all(dir_);
   }
 
   eng::Director& director() { return engine_->director(); }
@@ -76,8 +72,9 @@ class EngineFixture : public ::testing::Test {
     touches().touchEnded(id, from + by);
   }
 
+  testsupport::TempDir tmp_{"velmora-ui"};
+  const fs::path dir_ = tmp_.path();
   eng::ScenePtr scene;
-  fs::path dir_;
 
  private:
   bool withRenderer_;
