@@ -17,7 +17,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kPageW = 576;
 constexpr int kPageH = 1000;
-constexpr int kPicX = 20, kPicY = 20, kPicW = 536, kPicH = 560;
+// The text stands above the picture: the book's window shows a page's top part first.
+constexpr int kPicX = 20, kPicY = 230, kPicW = 536, kPicH = 560;
+constexpr double kTextCentreY = 122;
 
 struct Line {
   const char* english;
@@ -417,7 +419,7 @@ void page(Pack& pack, int n, bool hindi) {
   t.bold = false;
   t.fill = hex(0x5a1030);
   t.maxWidth = kPageW - 70;
-  drawText(cr, hindi ? kStory[n - 1].hindi : kStory[n - 1].english, kPageW / 2.0, 740, t);
+  drawText(cr, hindi ? kStory[n - 1].hindi : kStory[n - 1].english, kPageW / 2.0, kTextCentreY, t);
   for (int side = -1; side <= 1; side += 2) {
     drawFlower(cr, kPageW / 2.0 + side * 80, 940, 12, 6, hex(0xff7aa8), hex(0xffd24a));
     cairo_move_to(cr, kPageW / 2.0 + side * 30, 940);
