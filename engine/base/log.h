@@ -1,5 +1,6 @@
 // engine/base/log.h — the engine's log: one line per call, printf-style, to stderr.
 // Tests can capture lines with a sink. Thread-safe.
+// Depends on: the standard library only.
 #pragma once
 
 #include <functional>

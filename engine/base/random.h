@@ -1,5 +1,6 @@
 // engine/base/random.h — the shared random engine. Deterministic for a given seed, so tests
 // and recorded monkey runs replay exactly.
+// Depends on: the standard library only.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // engine/render/gl_internal.h — what the render module's own files share about GL state
 // (not for use outside engine/render/).
+// Depends on: the standard library only; the GL headers stay in the .cpp files.
 #pragma once
 
 #include <cstdint>

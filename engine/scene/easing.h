@@ -1,4 +1,5 @@
 // engine/scene/easing.h — easing curves as pure functions of t in [0, 1].
+// Depends on: nothing (no state, no engine types).
 #pragma once
 
 namespace eng::easing {
