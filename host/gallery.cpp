@@ -8,22 +8,12 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "host/posix_io.h"
 
 namespace host {
 namespace {
 
 constexpr int kMaxTries = 10000;
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 

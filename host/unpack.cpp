@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "host/posix_io.h"
 
 namespace fs = std::filesystem;
 
@@ -48,17 +49,6 @@ bool staysInside(const fs::path& dir, const std::string& rel) {
   const std::string joined = (dir / rel).lexically_normal().string();
   const std::string prefix = root.back() == '/' ? root : root + "/";
   return joined.size() > prefix.size() && joined.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 class Unpacker {

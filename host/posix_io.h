@@ -1,0 +1,13 @@
+// Small POSIX file helpers the host's writers share (the gallery's exclusive copies and the
+// archive unpacker's staged files). Depends on: the C library only.
+#pragma once
+
+#include <cstddef>
+
+namespace host {
+
+// Writes every byte to `fd`, going on after short writes and interrupted calls; false on
+// the first real error (the file is then incomplete and the caller discards it).
+bool writeAll(int fd, const void* data, size_t size);
+
+}  // namespace host
