@@ -9,7 +9,6 @@
 namespace assetgen {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 void addStop(cairo_pattern_t* p, double at, Rgba c) { cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, c.a); }
 }  // namespace
 
@@ -78,6 +77,19 @@ void petalPath(cairo_t* cr, double cx, double cy, double length, double width, d
   cairo_curve_to(cr, -width * 0.8, -length * 0.9, -width, -length * 0.3, 0, 0);
   cairo_close_path(cr);
   cairo_restore(cr);
+}
+
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+}
+
+void fill(cairo_t* cr, Rgba c) {
+  setColor(cr, c);
+  cairo_fill(cr);
 }
 
 void linearFill(cairo_t* cr, double x0, double y0, double x1, double y1, Rgba from, Rgba to) {

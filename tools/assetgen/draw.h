@@ -11,6 +11,8 @@
 
 namespace assetgen {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 struct Rgba {
   double r = 0, g = 0, b = 0, a = 1;
 };
@@ -57,6 +59,10 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation = 0);
 void heartPath(cairo_t* cr, double cx, double cy, double size);
 void petalPath(cairo_t* cr, double cx, double cy, double length, double width, double angle);
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);   // axis-aligned
+
+// Fills the current path with one colour (and clears it, as cairo_fill does).
+void fill(cairo_t* cr, Rgba c);
 
 // Filled shapes.
 void linearFill(cairo_t* cr, double x0, double y0, double x1, double y1, Rgba from, Rgba to);

@@ -15,7 +15,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using Icon = void (*)(cairo_t*, double cx, double cy, double s);  // s: icon box size
 
 void line(cairo_t* cr, double x0, double y0, double x1, double y1, double w, Rgba c) {
@@ -25,19 +24,6 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1, double w, Rgb
   cairo_set_line_width(cr, w);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-}
-
-void fill(cairo_t* cr, Rgba c) {
-  setColor(cr, c);
-  cairo_fill(cr);
 }
 
 void outlineFill(cairo_t* cr, Rgba c, double w = 2) {
@@ -490,7 +476,6 @@ void iconEyeColor(cairo_t* cr, double x, double y, double s) {
   fill(cr, hex(0x101020));
 }
 
-
 void iconPalette(cairo_t* cr, double x, double y, double s) {
   roundedRect(cr, x - s * 0.44, y - s * 0.3, s * 0.88, s * 0.6, 6);
   fill(cr, hex(0x2a2030));
@@ -501,7 +486,6 @@ void iconPalette(cairo_t* cr, double x, double y, double s) {
   }
 }
 
-
 void iconBlush(cairo_t* cr, double x, double y, double s) {
   cairo_arc(cr, x - s * 0.08, y + s * 0.1, s * 0.3, 0, 2 * kPi);
   fill(cr, hex(0x2a2030));
@@ -509,8 +493,6 @@ void iconBlush(cairo_t* cr, double x, double y, double s) {
   radialFill(cr, x - s * 0.12, y + s * 0.06, s * 0.26, hex(0xffb0c8), hex(0xf06a90));
   iconBrush(cr, x + s * 0.22, y - s * 0.02, s * 0.8, hex(0xf8c0d0));
 }
-
-
 
 void iconNoseRing(cairo_t* cr, double x, double y, double s) {
   cairo_arc(cr, x, y + s * 0.04, s * 0.32, -1.2, 4.3);
@@ -535,7 +517,6 @@ void iconBindi(cairo_t* cr, double x, double y, double s) {
     fill(cr, kWhite);
   }
 }
-
 
 void iconSherwani(cairo_t* cr, double x, double y, double s) {
   cairo_move_to(cr, x - s * 0.14, y - s * 0.44);
@@ -814,7 +795,6 @@ void languageButtons(Pack& pack) {
   }
 }
 
-
 // ---- thumbnails of scenery items ----------------------------------------------------------
 
 void thumbCard(cairo_t* cr, int w, int h) {
@@ -956,7 +936,6 @@ void drawInterface(Pack& pack) {
   for (const ButtonRow& b : kCategories) medallion(pack, b.file, 112, b.color, b.icon, b.label);
 
   // The make-up tools (buttons, drag sprites, hints) are drawn with the face they work on.
-
 
   panelBottom(pack);
   panelSide(pack);

@@ -13,8 +13,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // GL blend factors by number, as the files carry them.
 constexpr int kOne = 1;
 constexpr int kSrcAlpha = 770;

@@ -16,8 +16,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Frame point with y up (as the scene tables give it) to cairo's y down.
 constexpr double up(double y) { return kFrameH - y; }
 

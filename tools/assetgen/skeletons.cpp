@@ -22,7 +22,6 @@ namespace assetgen {
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kIntro = 2.0;
 constexpr double kLoop = 3.0;
 

@@ -27,7 +27,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 44100;
 using Samples = std::vector<double>;
 

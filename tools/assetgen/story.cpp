@@ -14,7 +14,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kPageW = 576;
 constexpr int kPageH = 1000;
 // The text stands above the picture: the book's window shows a page's top part first.
@@ -48,19 +47,6 @@ constexpr Line kStory[10] = {
      "फिर वेल्मोरा फूलों से सजी डोली में विदा हुई, और वे हमेशा ख़ुश रहे।"},
 };
 
-void fillWith(cairo_t* cr, Rgba c) {
-  setColor(cr, c);
-  cairo_fill(cr);
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-}
-
 void sky(cairo_t* cr, uint32_t top, uint32_t bottom) {
   cairo_rectangle(cr, 0, 0, kPicW, kPicH);
   linearFill(cr, 0, 0, 0, kPicH, hex(top), hex(bottom));
@@ -82,10 +68,10 @@ void princess(cairo_t* cr, double x, double y, double s, uint32_t dress) {
   linearFill(cr, x - 55 * s, 0, x + 55 * s, 0, lighter(d, 0.2), darker(d, 0.25));
   for (int i = 0; i < 6; ++i) {
     cairo_arc(cr, x - 45 * s + i * 18 * s, y - 8 * s, 3 * s, 0, 2 * kPi);
-    fillWith(cr, hex(0xf2c24a));
+    fill(cr, hex(0xf2c24a));
   }
   cairo_rectangle(cr, x - 16 * s, y - 150 * s, 32 * s, 34 * s);
-  fillWith(cr, darker(d, 0.1));
+  fill(cr, darker(d, 0.1));
   // Dupatta over one shoulder.
   cairo_move_to(cr, x - 18 * s, y - 150 * s);
   cairo_curve_to(cr, x - 40 * s, y - 100 * s, x - 30 * s, y - 60 * s, x - 50 * s, y - 20 * s);
@@ -93,18 +79,18 @@ void princess(cairo_t* cr, double x, double y, double s, uint32_t dress) {
   cairo_set_line_width(cr, 8 * s);
   cairo_stroke(cr);
   cairo_arc(cr, x, y - 170 * s, 20 * s, 0, 2 * kPi);
-  fillWith(cr, skin);
+  fill(cr, skin);
   cairo_arc(cr, x, y - 176 * s, 21 * s, kPi * 1.05, kPi * 1.95);
-  fillWith(cr, hair);
+  fill(cr, hair);
   cairo_arc(cr, x + 16 * s, y - 178 * s, 10 * s, 0, 2 * kPi);
-  fillWith(cr, hair);
+  fill(cr, hair);
   cairo_arc(cr, x, y - 178 * s, 2.5 * s, 0, 2 * kPi);
-  fillWith(cr, hex(0xd8203a));
+  fill(cr, hex(0xd8203a));
   starPath(cr, x, y - 196 * s, 10 * s, 4 * s, 5);
-  fillWith(cr, hex(0xf2c24a));
+  fill(cr, hex(0xf2c24a));
   cairo_arc(cr, x - 7 * s, y - 170 * s, 2 * s, 0, 2 * kPi);
   cairo_arc(cr, x + 7 * s, y - 170 * s, 2 * s, 0, 2 * kPi);
-  fillWith(cr, hair);
+  fill(cr, hair);
   cairo_arc(cr, x, y - 163 * s, 6 * s, 0.2, kPi - 0.2);
   setColor(cr, hex(0xc82a4a));
   cairo_set_line_width(cr, 2 * s);
@@ -116,7 +102,7 @@ void prince(cairo_t* cr, double x, double y, double s, uint32_t coat) {
   const Rgba skin = hex(0xe0b088), c = hex(coat);
   for (int side = -1; side <= 1; side += 2) {
     cairo_rectangle(cr, x + side * 12 * s - 8 * s, y - 50 * s, 16 * s, 50 * s);
-    fillWith(cr, hex(0xfff4e0));
+    fill(cr, hex(0xfff4e0));
   }
   cairo_move_to(cr, x - 30 * s, y - 45 * s);
   cairo_line_to(cr, x - 24 * s, y - 150 * s);
@@ -126,14 +112,14 @@ void prince(cairo_t* cr, double x, double y, double s, uint32_t coat) {
   linearFill(cr, x - 30 * s, 0, x + 30 * s, 0, lighter(c, 0.25), darker(c, 0.25));
   for (int i = 0; i < 5; ++i) {
     cairo_arc(cr, x, y - 140 * s + i * 18 * s, 2.5 * s, 0, 2 * kPi);
-    fillWith(cr, hex(0xf2c24a));
+    fill(cr, hex(0xf2c24a));
   }
   cairo_arc(cr, x, y - 170 * s, 19 * s, 0, 2 * kPi);
-  fillWith(cr, skin);
+  fill(cr, skin);
   ellipse(cr, x, y - 186 * s, 24 * s, 14 * s);
-  fillWith(cr, hex(0xe8283a));
+  fill(cr, hex(0xe8283a));
   cairo_arc(cr, x + 6 * s, y - 192 * s, 5 * s, 0, 2 * kPi);
-  fillWith(cr, hex(0xffffff));
+  fill(cr, hex(0xffffff));
   cairo_move_to(cr, x + 6 * s, y - 196 * s);
   cairo_curve_to(cr, x + 4 * s, y - 212 * s, x + 14 * s, y - 216 * s, x + 20 * s, y - 214 * s);
   setColor(cr, hex(0xffffff));
@@ -141,7 +127,7 @@ void prince(cairo_t* cr, double x, double y, double s, uint32_t coat) {
   cairo_stroke(cr);
   cairo_arc(cr, x - 7 * s, y - 170 * s, 2 * s, 0, 2 * kPi);
   cairo_arc(cr, x + 7 * s, y - 170 * s, 2 * s, 0, 2 * kPi);
-  fillWith(cr, hex(0x2a1a14));
+  fill(cr, hex(0x2a1a14));
   cairo_move_to(cr, x - 8 * s, y - 160 * s);
   cairo_curve_to(cr, x - 3 * s, y - 155 * s, x + 3 * s, y - 155 * s, x + 8 * s, y - 160 * s);
   setColor(cr, hex(0x2a1a14));
@@ -164,7 +150,7 @@ void diya(cairo_t* cr, double x, double y, double s) {
   cairo_move_to(cr, x - 16 * s, y - 6 * s);
   cairo_curve_to(cr, x - 12 * s, y + 6 * s, x + 12 * s, y + 6 * s, x + 16 * s, y - 6 * s);
   cairo_close_path(cr);
-  fillWith(cr, hex(0xc8682a));
+  fill(cr, hex(0xc8682a));
   cairo_move_to(cr, x, y - 28 * s);
   cairo_curve_to(cr, x + 8 * s, y - 16 * s, x + 6 * s, y - 6 * s, x, y - 6 * s);
   cairo_curve_to(cr, x - 6 * s, y - 6 * s, x - 8 * s, y - 16 * s, x, y - 28 * s);
@@ -179,7 +165,7 @@ void flames(cairo_t* cr, double x, double y, double s) {
     cairo_move_to(cr, cx, y - h);
     cairo_curve_to(cr, cx + w, y - h * 0.5, cx + w, y, cx, y);
     cairo_curve_to(cr, cx - w, y, cx - w, y - h * 0.5, cx, y - h);
-    fillWith(cr, hex(static_cast<uint32_t>(p[2]), 0.9));
+    fill(cr, hex(static_cast<uint32_t>(p[2]), 0.9));
   }
 }
 
@@ -188,7 +174,7 @@ void confetti(cairo_t* cr, uint64_t seed, int count) {
   const uint32_t colors[] = {0xff5a8a, 0xffd24a, 0x5ac8f0, 0x8ae05a, 0xffffff};
   for (int i = 0; i < count; ++i) {
     petalPath(cr, rng.range(0, kPicW), rng.range(0, kPicH * 0.7), 9, 5, rng.range(0, 6.3));
-    fillWith(cr, hex(colors[i % 5], 0.9));
+    fill(cr, hex(colors[i % 5], 0.9));
   }
 }
 
@@ -196,7 +182,7 @@ void henna(cairo_t* cr, double x, double y, double s) {
   // An open palm with henna vines.
   const Rgba skin = hex(0xf0c090), ink = hex(0x8a2a10);
   ellipse(cr, x, y, 80 * s, 95 * s);
-  fillWith(cr, skin);
+  fill(cr, skin);
   for (int i = 0; i < 4; ++i) {
     const double fx = x - 54 * s + i * 36 * s;
     cairo_move_to(cr, fx, y - 60 * s);
@@ -238,16 +224,16 @@ void horse(cairo_t* cr, double x, double y, double s) {
   const Rgba white = hex(0xfafafa), shade = hex(0xc8c8d0);
   for (double lx : {-40.0, -25.0, 30.0, 45.0}) {
     cairo_rectangle(cr, x + lx * s, y - 60 * s, 10 * s, 60 * s);
-    fillWith(cr, shade);
+    fill(cr, shade);
   }
   ellipse(cr, x, y - 80 * s, 70 * s, 32 * s);
-  fillWith(cr, white);
+  fill(cr, white);
   cairo_move_to(cr, x + 50 * s, y - 100 * s);
   cairo_line_to(cr, x + 80 * s, y - 150 * s);
   cairo_line_to(cr, x + 110 * s, y - 130 * s);
   cairo_line_to(cr, x + 72 * s, y - 86 * s);
   cairo_close_path(cr);
-  fillWith(cr, white);
+  fill(cr, white);
   cairo_move_to(cr, x - 68 * s, y - 90 * s);
   cairo_curve_to(cr, x - 100 * s, y - 80 * s, x - 95 * s, y - 40 * s, x - 90 * s, y - 30 * s);
   setColor(cr, shade);
@@ -255,7 +241,7 @@ void horse(cairo_t* cr, double x, double y, double s) {
   cairo_stroke(cr);
   // Saddle cloth and garland.
   cairo_rectangle(cr, x - 30 * s, y - 110 * s, 60 * s, 40 * s);
-  fillWith(cr, hex(0xd8203a));
+  fill(cr, hex(0xd8203a));
   drawGarland(cr, x + 60 * s, y - 120 * s, x + 90 * s, y - 100 * s, 20 * s, 4 * s, hex(0xff8a12), hex(0xffd21f));
 }
 
@@ -285,7 +271,7 @@ void pictureFor(cairo_t* cr, int page) {
       ellipse(cr, 268, 430, 130, 40);
       radialFill(cr, 268, 420, 140, hex(0x9ee0ff), hex(0x2a88c8));
       cairo_rectangle(cr, 260, 340, 16, 90);
-      fillWith(cr, hex(0xe8e0d8));
+      fill(cr, hex(0xe8e0d8));
       for (int i = -3; i <= 3; ++i) {
         cairo_move_to(cr, 268, 340);
         cairo_curve_to(cr, 268 + i * 20, 290, 268 + i * 40, 320, 268 + i * 50, 410);
@@ -296,7 +282,7 @@ void pictureFor(cairo_t* cr, int page) {
       princess(cr, 130, 530, 0.9, 0xe8406a);
       prince(cr, 410, 530, 0.95, 0xf2a21a);
       heartPath(cr, 268, 200, 18);
-      fillWith(cr, hex(0xff5a7a));
+      fill(cr, hex(0xff5a7a));
       break;
     case 4: {
       cairo_save(cr);
@@ -308,7 +294,7 @@ void pictureFor(cairo_t* cr, int page) {
       // The king with his crown, between them and behind.
       prince(cr, 268, 470, 0.7, 0x8a3ab8);
       starPath(cr, 268, 325, 16, 7, 5);
-      fillWith(cr, hex(0xf2c24a));
+      fill(cr, hex(0xf2c24a));
       confetti(cr, 4, 60);
       break;
     }
@@ -321,9 +307,9 @@ void pictureFor(cairo_t* cr, int page) {
       princess(cr, 436, 530, 0.8, 0xff8a12);
       for (double x : {190.0, 350.0}) {
         ellipse(cr, x, 520, 28, 12);
-        fillWith(cr, hex(0xc8682a));
+        fill(cr, hex(0xc8682a));
         ellipse(cr, x, 514, 22, 7);
-        fillWith(cr, hex(0xffd21f));
+        fill(cr, hex(0xffd21f));
       }
       confetti(cr, 5, 40);
       break;
@@ -369,7 +355,7 @@ void pictureFor(cairo_t* cr, int page) {
       prince(cr, 430, 540, 1.0, 0xfff0d0);
       for (int i = 0; i < 7; ++i) {
         cairo_arc(cr, 80 + i * 63, 550, 7, 0, 2 * kPi);
-        fillWith(cr, hex(0xffd24a));
+        fill(cr, hex(0xffd24a));
       }
       break;
     default: {
