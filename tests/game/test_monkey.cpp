@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -96,6 +98,14 @@ void collectVisible(eng::Node* node, std::vector<eng::Node*>& out) {
 
 constexpr int kDrawEvery = 8;
 
+// True when `scene` is not the one last seen through `seen` (which then follows it). A weak
+// reference, so a new scene at a freed scene's address still counts as new.
+bool isNew(std::weak_ptr<eng::Node>& seen, eng::Scene* scene) {
+  if (seen.lock().get() == scene) return false;
+  seen = scene->shared_from_this();
+  return true;
+}
+
 struct Run {
   uint32_t seed;
   float seconds;   // game time
@@ -115,6 +125,14 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     // The host answers the unpack request a little later, on a later frame.
     host().onCall(hostmethod::kUnzipResources.name, [this](const std::vector<HostValue>&) {
       unzipAsked_ = frame_;
+      return HostValue{};
+    });
+    host().onCall(hostmethod::kShowMoreButton.name, [this](const std::vector<HostValue>& args) {
+      moreButton_ = args.empty() ? -1 : static_cast<int>(std::get<int32_t>(args[0]));
+      return HostValue{};
+    });
+    host().onCall(hostmethod::kHideMoreButton.name, [this](const std::vector<HostValue>&) {
+      moreButton_ = 0;
       return HostValue{};
     });
   }
@@ -149,6 +167,51 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     checkTouchSwitch(scene);
     checkAudio();
     checkVisit(scene);
+    checkSettled(*scene);
+    checkStory();
+    ASSERT_LE(host().count(hostmethod::kUnzipResources.name), 1u) << "the unpack is asked once, at " << where();
+  }
+
+  // The switches and what the audio was told always agree.
+  void checkVolumes() {
+    const LookState& state = look();
+    ASSERT_EQ(audio().backgroundMusicVolume(), state.IsBgMusic ? 1.f : 0.f) << where();
+    ASSERT_EQ(audio().effectsVolume(), state.isEffectOn ? 1.f : FLT_MIN) << where();
+  }
+
+  // Once a scene is settled: the host's more-games button is shown with the scene's own
+  // argument on the main screen and the map and hidden elsewhere, and the only sounds
+  // looping are the map's fountain and fire.
+  void checkSettled(eng::Scene& scene) {
+    checkVolumes();
+    ASSERT_LE(loops_.size(), 2u) << where();
+    const bool settled = frame_ - shownSince_ > framesFor(2.f) && !leaving(scene);
+    const std::string name = scene.getName();
+    const int wanted = name == "MainScreen" ? 2 : name == "LevelScreen" ? 1 : 0;
+    // The next scene is made (and shows or hides the button, stops the sounds) a frame
+    // before it replaces this one: a few frames of grace, as for the touch switch.
+    moreButtonOff_ = settled && moreButton_ != wanted ? moreButtonOff_ + 1 : 0;
+    ASSERT_LT(moreButtonOff_, 6) << "more-games button " << moreButton_ << " at " << where();
+    loopsOff_ = settled && name != "LevelScreen" && !loops_.empty() ? loopsOff_ + 1 : 0;
+    ASSERT_LT(loopsOff_, 6) << "a loop outlives the map, at " << where();
+  }
+
+  // The book shows one language whole: its pages at full scale, the other's at 0, its own
+  // button dimmed and the container sized for it.
+  void checkStory() {
+    if (runningSceneName() != "StoryView") return;
+    auto* story = layer<StoryView>();
+    ASSERT_NE(story, nullptr) << where();
+    using Lang = StoryView::Language;
+    const bool english = story->page(Lang::English, 1)->getScaleX() != 0.f;
+    const Lang shown = english ? Lang::English : Lang::Hindi, hidden = english ? Lang::Hindi : Lang::English;
+    for (int n = 1; n <= StoryView::kPages; ++n) {
+      ASSERT_EQ(story->page(shown, n)->getScaleX(), story->sx()) << "page " << n << " at " << where();
+      ASSERT_EQ(story->page(hidden, n)->getScaleX(), 0.f) << "page " << n << " at " << where();
+    }
+    ASSERT_EQ(story->englishButton()->getOpacity(), english ? 150 : 255) << where();
+    ASSERT_EQ(story->hindiButton()->getOpacity(), english ? 255 : 150) << where();
+    ASSERT_EQ(story->scrollView()->getInnerContainerSize().height, story->bookHeight(shown)) << where();
   }
 
   void checkLook() {
@@ -178,10 +241,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   // Touch may be off while a scene is on its way out (the replacement lands on the frame
   // after the timer fires, hence a few frames of grace); never for long otherwise.
   void checkTouchSwitch(eng::Scene* scene) {
-    if (scene != shownScene_) {
-      shownScene_ = scene;
-      shownSince_ = frame_;
-    }
+    if (isNew(shownScene_, scene)) shownSince_ = frame_;
     const bool settled = frame_ - shownSince_ > framesFor(2.f);
     if (settled && !leaving(*scene) && !director().getTouchDispatcher().isEnabled())
       ++touchOffFrames_;
@@ -190,10 +250,14 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     ASSERT_LT(touchOffFrames_, 6) << "touch stays off on a settled scene at " << where();
   }
 
+  // The recording keeps only its latest events, so it is read and emptied every frame.
   void checkAudio() {
-    const auto& events = audio().events();
-    for (; audioSeen_ < events.size(); ++audioSeen_) {
-      const eng::AudioEvent& e = events[audioSeen_];
+    const std::vector<eng::AudioEvent> events = audio().events();
+    audio().clearEvents();
+    for (const eng::AudioEvent& e : events) {
+      if (e.kind == eng::AudioEvent::Kind::StopAllEffects) loops_.clear();
+      if (e.kind == eng::AudioEvent::Kind::StopEffect) loops_.erase(e.id);
+      if (e.kind == eng::AudioEvent::Kind::PlayEffect && e.loop) loops_.insert(e.id);
       if (e.kind != eng::AudioEvent::Kind::PlayEffect && e.kind != eng::AudioEvent::Kind::PlayMusic) continue;
       ASSERT_FALSE(e.file.empty()) << "a sound started without a name at " << where();
       auto known = soundExists_.find(e.file);
@@ -205,13 +269,27 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   }
 
   // Each arrival on the map (once its fade is over) measures the map's tree and the
-  // registered touch listeners: neither may grow from one visit to the next.
+  // registered touch listeners and the texture cache: none may grow from visit to visit.
   void checkVisit(eng::Scene* scene) {
+    // Every scene reports itself once, when it is made: one report per arrival, never more
+    // (a second tap that slipped through would make a second scene).
+    if (scene->getName() != "TransitionFade" && isNew(reportedScene_, scene)) {
+      cameFrom_ = reportedName_;
+      reportedName_ = scene->getName();
+      ++arrivals_;
+      const auto& reports = host().calls(hostmethod::kAnalyticsScreen.name);
+      ASSERT_EQ(reports.size(), arrivals_) << where();
+      ASSERT_EQ(std::get<std::string>(reports.back().at(0)), "Velmora2 : " + scene->getName()) << where();
+    }
     const bool onMap = scene->getName() == "LevelScreen" && !director().isInTransition();
-    if (onMap && scene != measuredMap_) {
-      measuredMap_ = scene;
+    if (onMap && isNew(measuredMap_, scene)) {
       const size_t nodes = treeSize(*scene);
       const size_t listeners = director().getTouchDispatcher().listenerCount();
+      // The scene left behind keeps its textures cached until the next purge, so the
+      // cache is compared between arrivals from the same scene.
+      const size_t textures = engine().textures().size();
+      const auto first = mapTextures_.emplace(cameFrom_, textures).first->second;
+      ASSERT_LE(textures, first) << "map visit " << mapNodes_.size() + 1 << " from " << cameFrom_ << " at " << where();
       if (!mapNodes_.empty()) {
         ASSERT_LE(nodes, mapNodes_.front()) << "map visit " << mapNodes_.size() + 1 << " at " << where();
         ASSERT_LE(listeners, mapListeners_.front()) << "map visit " << mapNodes_.size() + 1 << " at " << where();
@@ -219,12 +297,10 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       mapNodes_.push_back(nodes);
       mapListeners_.push_back(listeners);
     }
-    if (scene->getName() == "StoryView" && scene != countedStory_) {
-      countedStory_ = scene;
+    if (scene->getName() == "StoryView" && isNew(countedStory_, scene)) {
       ++storyVisits_;
     }
-    if (scene->getName() == "MainScreen" && scene != countedMain_) {
-      countedMain_ = scene;
+    if (scene->getName() == "MainScreen" && isNew(countedMain_, scene)) {
       ++mainVisits_;
     }
   }
@@ -368,13 +444,10 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     check();
     const int total = framesFor(seconds);
     int sinceChange = 0;
-    eng::Scene* last = director().getRunningScene();
+    std::weak_ptr<eng::Node> last;
     while (frame_ < total && !HasFatalFailure()) {
       // A scene gets a few seconds of chaos, then the lean toward the way on grows.
-      if (director().getRunningScene() != last) {
-        last = director().getRunningScene();
-        sinceChange = frame_;
-      }
+      if (isNew(last, director().getRunningScene())) sinceChange = frame_;
       const int dwell = frame_ - sinceChange;
       const int lean = dwell > framesFor(4.f) ? 40 : 8;
       if (director().isInTransition() && rng_.range(0, 1)) {
@@ -396,15 +469,19 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   int unzipDelay_ = 20;
   int nextFinger_ = 1000;
   std::string lastAction_ = "start";
-  eng::Scene* shownScene_ = nullptr;
+  std::weak_ptr<eng::Node> shownScene_;
   int shownSince_ = 0;
   int touchOffFrames_ = 0;
-  size_t audioSeen_ = 0;
+  std::set<uint32_t> loops_;
+  int moreButtonOff_ = 0, loopsOff_ = 0;
+  int moreButton_ = 0;   // 0 hidden, else the argument it was shown with
   std::map<std::string, bool> soundExists_;
-  eng::Scene* measuredMap_ = nullptr;
-  eng::Scene* countedStory_ = nullptr;
-  eng::Scene* countedMain_ = nullptr;
+  std::weak_ptr<eng::Node> measuredMap_, countedStory_, countedMain_, reportedScene_;
   std::vector<size_t> mapNodes_, mapListeners_;
+  std::map<std::string, size_t> mapTextures_;   // by the scene the map was entered from
+  std::string cameFrom_;
+  std::string reportedName_;
+  size_t arrivals_ = 0;
   int storyVisits_ = 0, mainVisits_ = 0;
 };
 
