@@ -121,6 +121,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     GameTest::SetUp();
     seed_ = GetParam().seed;
     rng_.seed(seed_);
+    unzipDelay_ = rng_.range(1, 90);
     eng::sharedRandom().seed(seed_ ^ 0x5bd1e995u);
     // The host answers the unpack request a little later, on a later frame.
     host().onCall(hostmethod::kUnzipResources.name, [this](const std::vector<HostValue>&) {
@@ -164,6 +165,8 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     ASSERT_TRUE(std::find(std::begin(kSceneNames), std::end(kSceneNames), name) != std::end(kSceneNames))
         << "unknown scene \"" << name << "\" at " << where();
     checkLook();
+    // In the background no time passes: the timing checks wait for the frame loop.
+    if (!director().isAnimating()) return;
     checkTouchSwitch(scene);
     checkAudio();
     checkVisit(scene);
@@ -185,7 +188,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   void checkSettled(eng::Scene& scene) {
     checkVolumes();
     ASSERT_LE(loops_.size(), 2u) << where();
-    const bool settled = frame_ - shownSince_ > framesFor(2.f) && !leaving(scene);
+    const bool settled = director().frameCount() - shownSince_ > uint64_t(framesFor(2.f)) && !leaving(scene);
     const std::string name = scene.getName();
     const int wanted = name == "MainScreen" ? 2 : name == "LevelScreen" ? 1 : 0;
     // The next scene is made (and shows or hides the button, stops the sounds) a frame
@@ -241,8 +244,8 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   // Touch may be off while a scene is on its way out (the replacement lands on the frame
   // after the timer fires, hence a few frames of grace); never for long otherwise.
   void checkTouchSwitch(eng::Scene* scene) {
-    if (isNew(shownScene_, scene)) shownSince_ = frame_;
-    const bool settled = frame_ - shownSince_ > framesFor(2.f);
+    if (isNew(shownScene_, scene)) shownSince_ = director().frameCount();
+    const bool settled = director().frameCount() - shownSince_ > uint64_t(framesFor(2.f));
     if (settled && !leaving(*scene) && !director().getTouchDispatcher().isEnabled())
       ++touchOffFrames_;
     else
@@ -398,6 +401,19 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
         tap(anyPoint());
         if (rng_.range(0, 1)) frame();
       }
+    } else if (kind < 83) {
+      // To the background and back, as the host does it: the frame loop stops and resumes,
+      // and nothing may have changed.
+      lastAction_ = "background";
+      eng::Scene* before = director().getRunningScene();
+      const size_t nodes = treeSize(*before);
+      const double clock = director().totalTime();
+      director().stopAnimation();
+      frames(rng_.range(5, 120));
+      director().startAnimation();
+      ASSERT_EQ(director().getRunningScene(), before) << where();
+      ASSERT_EQ(treeSize(*before), nodes) << where();
+      ASSERT_EQ(director().totalTime(), clock) << where();
     } else {
       lastAction_ = "wait";
       frames(rng_.range(1, 120));
@@ -466,11 +482,11 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   eng::Random rng_;
   int frame_ = 0;
   int unzipAsked_ = -1;
-  int unzipDelay_ = 20;
+  int unzipDelay_ = 1;   // frames between the request and the host's answer
   int nextFinger_ = 1000;
   std::string lastAction_ = "start";
   std::weak_ptr<eng::Node> shownScene_;
-  int shownSince_ = 0;
+  uint64_t shownSince_ = 0;   // director frames
   int touchOffFrames_ = 0;
   std::set<uint32_t> loops_;
   int moreButtonOff_ = 0, loopsOff_ = 0;
