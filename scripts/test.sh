@@ -25,9 +25,9 @@ fi
 
 # Benchmarks: a short pass in an optimised build, so the figures are real.
 if [ -n "$(ls bench/*.cpp 2>/dev/null)" ]; then
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_ASSETS=OFF
-  cmake --build build/release -j "$jobs" --target velmora_benches
-  for b in build/release/bench/bench_*; do
+  cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_ASSETS=OFF
+  cmake --build build/bench -j "$jobs" --target velmora_benches
+  for b in build/bench/bench/bench_*; do
     [ -x "$b" ] && "$b" --benchmark_min_time=0.2
   done
 fi
