@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 
 namespace eng {
 
@@ -13,10 +14,18 @@ class Random {
   explicit Random(uint32_t seed = 5489u) : gen_(seed) {}
   void seed(uint32_t s) { gen_.seed(s); }
   uint32_t next() { return static_cast<uint32_t>(gen_()); }             // full 32-bit range
-  int range(int lo, int hi) {                                             // inclusive
+  // Inclusive at both ends. Bounds given the wrong way round are taken as the same range
+  // (the standard distribution's behaviour is undefined for them).
+  int range(int lo, int hi) {
+    if (lo > hi) std::swap(lo, hi);
     return std::uniform_int_distribution<int>(lo, hi)(gen_);
   }
-  float unit() { return static_cast<float>(next() / 4294967296.0); }   // [0, 1)
+  // [0, 1). The topmost 32-bit draws would round up to 1.0 as a float; they take the largest
+  // float below 1 instead, so every other draw (and every recorded replay) stays as it was.
+  float unit() {
+    const float u = static_cast<float>(next() / 4294967296.0);
+    return u < 1.f ? u : 0x1.fffffep-1f;
+  }
 
  private:
   std::mt19937 gen_;
