@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <string>
+#include <utility>
 
 #include "gl_env.h"
 
@@ -31,11 +32,16 @@ TEST_F(PlatformTest, HeadlessWindowHasAGlEs2ContextOfTheAskedSize) {
   SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
   EXPECT_EQ(major, 2);
   EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_ES);
-  GLint red = 0, alpha = 0;
-  glGetIntegerv(GL_RED_BITS, &red);
-  glGetIntegerv(GL_ALPHA_BITS, &alpha);
-  EXPECT_EQ(red, 8);
-  EXPECT_EQ(alpha, 8);
+  // The drawing surface the game asks for: 8-8-8-8, depth 24, stencil 8, no multisampling.
+  constexpr std::pair<GLenum, GLint> kSurface[] = {
+      {GL_RED_BITS, 8},   {GL_GREEN_BITS, 8},   {GL_BLUE_BITS, 8},     {GL_ALPHA_BITS, 8},
+      {GL_DEPTH_BITS, 24}, {GL_STENCIL_BITS, 8}, {GL_SAMPLE_BUFFERS, 0}, {GL_SAMPLES, 0},
+  };
+  for (const auto& [query, expected] : kSurface) {
+    GLint got = -1;
+    glGetIntegerv(query, &got);
+    EXPECT_EQ(got, expected) << "GL query 0x" << std::hex << query;
+  }
   window->swapBuffers();
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -136,6 +136,31 @@ const std::vector<PixelCase>& pixelCases() {
          return NodePtr(p);
        },
        {{50, 50}}, {kBlue}},
+      {"siblings of equal z draw in the order they were added",
+       [](SpritePixels& t) {
+         auto p = Node::create();
+         auto first = t.solid(20, 20, kRed); first->setPosition(10, 10); p->addChild(first, 2);
+         auto second = t.solid(20, 20, kBlue); second->setPosition(20, 20); p->addChild(second, 2);
+         return p;
+       },
+       {{15, 15}, {25, 25}, {35, 35}}, {kRed, kBlue, kBlue}},
+      {"re-ordering onto an equal z draws after the new equals",
+       [](SpritePixels& t) {
+         auto p = Node::create();
+         auto low = t.solid(20, 20, kRed); low->setPosition(10, 10); p->addChild(low, 0);
+         auto mid = t.solid(20, 20, kBlue); mid->setPosition(20, 20); p->addChild(mid, 1);
+         auto top = t.solid(20, 20, kGreen); top->setPosition(15, 15); p->addChild(top, 1);
+         low->setLocalZOrder(1);   // was first and lowest; now drawn last
+         return p;
+       },
+       {{25, 25}, {32, 32}, {12, 12}}, {kRed, kGreen, kRed}},
+      {"a texture swap shows the new picture at its own size and drops the old rectangle",
+       [](SpritePixels& t) {
+         auto s = t.halvesSprite(20, 4); s->setPosition(10, 10); s->setTextureRect({10, 0, 10, 4});
+         s->setTexture(solidTexture(6, 6, kGreen));
+         return NodePtr(s);
+       },
+       {{11, 11}, {15, 15}, {17, 12}}, {kGreen, kGreen, kBlack}},
       {"cascading opacity hides the children",
        [](SpritePixels& t) {
          auto p = Node::create(); p->setCascadeOpacityEnabled(true); p->setOpacity(0);
@@ -302,6 +327,38 @@ TEST_F(SpritePixels, SavedPngAndJpegReadBackAndReportTheirPath) {
     ASSERT_EQ(back.width, 16);
     ASSERT_EQ(back.height, 16);
     EXPECT_TRUE(near({back.rgba[0], back.rgba[1], back.rgba[2], back.rgba[3]}, {51, 102, 153, 255}, c.tolerance));
+  }
+}
+
+// A half-covered canvas (premultiplied half red): PNG keeps its alpha when asked, as straight
+// colour; without alpha, or as JPEG, the file is opaque.
+TEST_F(SpritePixels, SavedTranslucentCanvasKeepsAlphaOnlyWhereAskedAndTheFormatHasIt) {
+  struct AlphaCase {
+    const char* file;
+    ImageFormat format;
+    bool withAlpha;
+    Rgba expected;
+    int tolerance;
+  };
+  constexpr AlphaCase kCases[] = {
+      {"half.png", ImageFormat::PNG, true, {255, 0, 0, 128}, 2},
+      {"half-opaque.png", ImageFormat::PNG, false, {255, 0, 0, 255}, 2},
+      {"half.jpg", ImageFormat::JPEG, true, {255, 0, 0, 255}, 6},
+  };
+  auto rt = RenderTexture::create(16, 16);
+  ASSERT_NE(rt, nullptr);
+  rt->clear(0.5f, 0.f, 0.f, 0.5f);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    std::string path;
+    rt->saveToFile(c.file, c.format, c.withAlpha, [&](RenderTexture&, const std::string& p) { path = p; });
+    engine_->director().step(1.f / 60.f);
+    ASSERT_FALSE(path.empty());
+    const Image back = loadImageFile(path);
+    ASSERT_EQ(back.width, 16);
+    const size_t mid = (size_t(8) * 16 + 8) * 4;
+    EXPECT_TRUE(near({back.rgba[mid], back.rgba[mid + 1], back.rgba[mid + 2], back.rgba[mid + 3]}, c.expected,
+                     c.tolerance));
   }
 }
 
