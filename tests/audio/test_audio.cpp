@@ -36,6 +36,46 @@ TEST_F(AudioTest, RecordsEveryCallInOrder) {
   EXPECT_EQ(audio.events()[3].id, id);
 }
 
+// What a test reads back: which file, at which volume or gain, looping or not.
+TEST_F(AudioTest, RecordsWhatWasStartedAndAtWhichVolume) {
+  eng::Audio audio(files_, eng::Audio::Kind::Recording);
+  audio.setBackgroundMusicVolume(0.25f);
+  audio.playBackgroundMusic("tone.mp3", true);
+  audio.setBackgroundMusicVolume(0.f);
+  audio.setBackgroundMusicVolume(0.75f);
+  const uint32_t id = audio.playEffect("tone.mp3", false, 1.f, -0.5f, 0.4f);
+  audio.setEffectsVolume(0.5f);
+  audio.stopEffect(id);
+  struct Expected {
+    Kind kind;
+    const char* file;
+    float value;
+    bool loop;
+  };
+  const Expected kExpected[] = {
+      {Kind::MusicVolume, "", 0.25f, false},            // before any music: remembered
+      {Kind::PlayMusic, "tone.mp3", 0.25f, true},       // starts at the volume set before
+      {Kind::MusicVolume, "tone.mp3", 0.f, false},
+      {Kind::MusicVolume, "tone.mp3", 0.75f, false},
+      {Kind::PlayEffect, "tone.mp3", 0.4f, false},      // the effect's gain
+      {Kind::EffectsVolume, "", 0.5f, false},
+      {Kind::StopEffect, "", 0.f, false},
+  };
+  const auto& events = audio.events();
+  ASSERT_EQ(events.size(), std::size(kExpected));
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].kind, kExpected[i].kind);
+    EXPECT_EQ(events[i].file, kExpected[i].file);
+    EXPECT_EQ(events[i].value, kExpected[i].value);
+    EXPECT_EQ(events[i].loop, kExpected[i].loop);
+  }
+  EXPECT_EQ(events[6].id, id);
+  EXPECT_EQ(audio.backgroundMusic(), "tone.mp3");
+  EXPECT_EQ(audio.backgroundMusicVolume(), 0.75f);
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+}
+
 TEST_F(AudioTest, VolumesAreKeptExactly) {
   eng::Audio audio(files_, eng::Audio::Kind::Null);
   audio.setEffectsVolume(FLT_MIN);   // the effects switch's "off" is not zero

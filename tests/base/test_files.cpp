@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/files/file_utils.h"
 #include "support/test_support.h"
@@ -119,6 +121,23 @@ TEST(FileUtils, AtomicWriteIntoMissingDirectoryFails) {
   const std::string p = root.str() + "/no/such/dir/file";
   EXPECT_FALSE(eng::FileUtils::writeFileAtomic(p, "x", 1));
   EXPECT_FALSE(eng::FileUtils::isFileExist(p));
+}
+
+// A write that cannot finish leaves what was there before and no temporary beside it, with
+// one log line naming the file.
+TEST(FileUtils, AFailedAtomicWriteKeepsWhatWasThereAndLeavesNoTemporary) {
+  TempDir root;
+  root.file("settings/kept.txt", "old");   // "settings" is a folder: the rename onto it fails
+  const std::string target = root.str() + "/settings";
+  testsupport::LogCapture log;
+  EXPECT_FALSE(eng::FileUtils::writeFileAtomic(target, "new", 3));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find(target), std::string::npos) << log.lines[0];
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(testsupport::readFile(target + "/kept.txt"), "old");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(root.str())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"settings"});
 }
 
 TEST(FileUtils, CreateDirectories) {
