@@ -2,6 +2,11 @@
 // ambient loops, clouds and birds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "game_fixture.h"
 #include "navigation/LevelScreen.h"
@@ -51,6 +56,181 @@ TEST_F(Map, BuildsButtonsAmbienceAndReportsItself) {
   }
   const eng::Vec2 story = map_->mapPoint(411, 174);
   EXPECT_EQ(map_->button(B::Story)->getPosition(), story);
+}
+
+TEST_F(Map, LaysOutEveryButtonAndEffectOnTheReferencePicture) {
+  open();
+  const eng::Size win{float(gametest::kWindowWidth), float(gametest::kWindowHeight)};
+  const eng::Vec2 centre{win.width / 2, win.height / 2};
+  // A map point computed here from the reference picture's size, not through the scene.
+  const eng::Size ref = eng::Sprite::create("dressup_char.png")->getContentSize();
+  auto onMap = [&](float x, float y) {
+    return eng::Vec2{centre.x + (x - ref.width / 2) * sx(), centre.y + (y - ref.height / 2) * sx()};
+  };
+  struct ButtonCase { B id; const char* file; bool onMap; float x, y; int z, target; };
+  constexpr ButtonCase kButtons[] = {
+      {B::Story, "btn_story.png", true, 411, 174, 0, 1},
+      {B::MakeUp, "btn_velmora_makeup.png", true, 186.5f, 420, 0, 2},
+      {B::BrideDressup, "btn_velmora_dressup.png", true, 655, 304, 0, 3},
+      {B::GroomDressup, "btn_arvan_tovik_dressu.png", true, 595, 660.5f, 0, 4},
+      {B::Wedding, "btn_wedding_day.png", true, 656, 890.5f, 0, 5},
+      {B::Doli, "btn_doli_decoration.png", true, 371, 869.5f, 0, 6},
+      {B::Johar, "btn_johar.png", true, 546, 412.5f, 0, 7},
+      {B::Home, "btn_home.png", false, 55, 962, 9999, 8},
+  };
+  static_assert(std::size(kButtons) == LevelScreen::kButtonCount);
+  for (const ButtonCase& c : kButtons) {
+    SCOPED_TRACE(c.file);
+    eng::Sprite* button = map_->button(c.id);
+    EXPECT_EQ(button->getFileName(), c.file);
+    const eng::Vec2 want = c.onMap ? onMap(c.x, c.y) : eng::Vec2{c.x * sx(), c.y * sy()};
+    EXPECT_NEAR(button->getPosition().x, want.x, 1e-3);
+    EXPECT_NEAR(button->getPosition().y, want.y, 1e-3);
+    EXPECT_EQ(button->getLocalZOrder(), c.z);
+    EXPECT_EQ(map_->targetOf(c.id), c.target);
+    EXPECT_EQ(button->getOpacity(), 255);
+    if (c.id == B::Home) continue;
+    // The turning tile behind the button, at its middle.
+    ASSERT_EQ(button->getChildrenCount(), 1u);
+    auto* back = dynamic_cast<eng::Sprite*>(button->getChildren().front().get());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getFileName(), "default_tile_back.png");
+    EXPECT_EQ(back->getTag(), 0);
+    EXPECT_EQ(back->getLocalZOrder(), -1);
+    EXPECT_EQ(back->getPosition(), (eng::Vec2{button->getContentSize().width / 2, button->getContentSize().height / 2}));
+  }
+
+  struct EffectCase { const char* name; eng::Node* node; eng::Vec2 at; int z; float scale; };
+  const EffectCase kEffects[] = {
+      {"fountain", map_->fountain(), onMap(270, 714), 1, sx()},
+      {"fire", map_->fire(), onMap(460, 581), 1, sx()},
+  };
+  for (const EffectCase& c : kEffects) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.node->getParent(), map_);
+    EXPECT_NEAR(c.node->getPosition().x, c.at.x, 1e-3);
+    EXPECT_NEAR(c.node->getPosition().y, c.at.y, 1e-3);
+    EXPECT_EQ(c.node->getLocalZOrder(), c.z);
+    EXPECT_FLOAT_EQ(c.node->getScaleX(), c.scale);
+    EXPECT_FLOAT_EQ(c.node->getScaleY(), c.scale);
+  }
+  // The background and its spark stand in window coordinates.
+  int backgrounds = 0, sparks = 0;
+  for (const auto& child : map_->getChildren()) {
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get()); sprite && sprite->getFileName() == "option_screen_bg.png") {
+      ++backgrounds;
+      EXPECT_EQ(sprite->getPosition(), centre);
+      EXPECT_EQ(sprite->getLocalZOrder(), 0);
+      EXPECT_FLOAT_EQ(sprite->getScaleX(), sx());
+    }
+    if (dynamic_cast<eng::ParticleSystem*>(child.get()) && child->getLocalZOrder() == 0) {
+      ++sparks;
+      EXPECT_EQ(child->getPosition(), (eng::Vec2{win.width * 0.5f, sy() * 512}));
+      EXPECT_FLOAT_EQ(child->getScaleX(), sy());
+      EXPECT_FLOAT_EQ(child->getScaleY(), sy());
+    }
+  }
+  EXPECT_EQ(backgrounds, 1);
+  EXPECT_EQ(sparks, 1);
+}
+
+TEST_F(Map, ATapPressesForHalfASecondEachWayAndBurstsOverTheMap) {
+  open();
+  std::vector<eng::Node*> before;
+  for (const auto& child : map_->getChildren()) before.push_back(child.get());
+  eng::Sprite* story = map_->button(B::Story);
+  tapButton(B::Story);
+  eng::ParticleSystem* burst = nullptr;
+  for (const auto& child : map_->getChildren())
+    if (std::find(before.begin(), before.end(), child.get()) == before.end())
+      burst = dynamic_cast<eng::ParticleSystem*>(child.get());
+  ASSERT_TRUE(burst) << "the tap burst";
+  EXPECT_EQ(burst->getPosition(), story->getPosition());
+  EXPECT_EQ(burst->getLocalZOrder(), 9999);
+  EXPECT_FLOAT_EQ(burst->getScaleX(), sx());
+  EXPECT_FLOAT_EQ(burst->getScaleY(), sx());
+  // The idle animation's own scale waits for its pause of 2 s or more: this is the press alone.
+  stepSeconds(0.5f);
+  EXPECT_NEAR(story->getScaleX(), 0.9f * sx(), 0.01f * sx()) << "pressed in after 0.5 s";
+  stepSeconds(0.4f);
+  EXPECT_NEAR(story->getScaleX(), 0.98f * sx(), 0.01f * sx()) << "on its way back";
+}
+
+TEST_F(Map, AnUnknownTargetOnlyRunsTheCommonFirstSteps) {
+  constexpr int kTargets[] = {0, 9, -1};
+  open();
+  for (int target : kTargets) {
+    SCOPED_TRACE(target);
+    audio().clearEvents();
+    const size_t hides = host().count(hostmethod::kHideMoreButton.name);
+    map_->ChangeScreen(target);
+    step();
+    EXPECT_EQ(eventsOf(eng::AudioEvent::Kind::StopAllEffects), 1u);
+    EXPECT_EQ(host().count(hostmethod::kHideMoreButton.name), hides + 1);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(runningSceneName(), "LevelScreen");
+  }
+}
+
+TEST_F(Map, CloudsTakeEitherPictureAndAHeightWithinTheirRange) {
+  open();
+  std::set<eng::Node*> seen;
+  for (const auto& child : map_->getChildren()) seen.insert(child.get());
+  constexpr int kClouds = 400;
+  for (int i = 0; i < kClouds; ++i) map_->CloudMoveLeftToRight(0.f);
+  int second = 0;
+  float lowest = 1e9f, highest = -1e9f;
+  int found = 0;
+  for (const auto& child : map_->getChildren()) {
+    if (seen.count(child.get())) continue;
+    auto* cloud = dynamic_cast<eng::Sprite*>(child.get());
+    ASSERT_TRUE(cloud);
+    ++found;
+    EXPECT_EQ(cloud->getLocalZOrder(), 50);
+    EXPECT_EQ(cloud->getOpacity(), 200);
+    EXPECT_FLOAT_EQ(cloud->getScaleX(), sx());
+    second += cloud->getFileName() == "cloud_2.png";
+    lowest = std::min(lowest, cloud->getPosition().y);
+    highest = std::max(highest, cloud->getPosition().y);
+  }
+  ASSERT_EQ(found, kClouds);
+  // d from 50 to 1000: the cloud flies at map height 1024 - d.
+  EXPECT_GE(lowest, map_->mapPoint(0, 24).y - 1e-3f);
+  EXPECT_LE(highest, map_->mapPoint(0, 974).y + 1e-3f);
+  EXPECT_LT(lowest, map_->mapPoint(0, 124).y) << "low clouds happen";
+  EXPECT_GT(highest, map_->mapPoint(0, 874).y) << "high clouds happen";
+  EXPECT_GT(second, kClouds * 4 / 10);
+  EXPECT_LT(second, kClouds * 6 / 10);
+}
+
+TEST_F(Map, ANewCloudStartsEveryTwentyToTwentyFiveSeconds) {
+  // With this seed a period is redrawn below the time already waited (at about 48 s): the
+  // cloud then leaves at once, and the next one must still wait a whole period.
+  eng::sharedRandom().seed(12u);
+  open();
+  // Compared with the frame before only: a cloud gone may leave its address to the next.
+  std::set<eng::Node*> before;
+  std::vector<float> starts;
+  float now = 0;
+  for (int frame = 0; frame < GameTest::framesFor(75.f); ++frame) {
+    std::set<eng::Node*> clouds;
+    for (const auto& child : map_->getChildren())
+      if (child->getLocalZOrder() == 50) clouds.insert(child.get());
+    for (eng::Node* cloud : clouds)
+      if (!before.count(cloud)) starts.push_back(now);
+    before = std::move(clouds);
+    step();
+    now += gametest::kFrame;
+  }
+  ASSERT_GE(starts.size(), 4u);
+  EXPECT_EQ(starts[0], 0.f) << "the first cloud leaves at once";
+  // The period is drawn anew every 2 s, the first time 2 s after the map opens.
+  EXPECT_GE(starts[1], 22.f - 0.05f);
+  EXPECT_LE(starts[1], 27.f + 0.05f);
+  for (size_t i = 2; i < starts.size(); ++i) {
+    EXPECT_GE(starts[i] - starts[i - 1], 20.f - 0.05f) << i << " at " << starts[i];
+    EXPECT_LE(starts[i] - starts[i - 1], 25.f + 0.05f) << i;
+  }
 }
 
 TEST_F(Map, OverlappingButtonsOpenTheFirstInOrder) {
