@@ -60,6 +60,92 @@ TEST_F(Main, LaysOutThroughTheReferencePicture) {
   EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kAnalyticsScreen.name).back()[0]), "Velmora2 : MainScreen");
 }
 
+TEST_F(Main, EveryNodeHasItsPictureDepthScaleAndPlace) {
+  open();
+  enum class At { Centre, Origin, Design, Ref };
+  enum class Scale { One, X, Y, XY };
+  struct Case {
+    N id;
+    const char* file;   // null: not a sprite
+    At at;
+    float x, y;         // Design: a design point x (sx, sy); Ref: a point of the reference picture
+    int z;
+    Scale scale;
+    bool inCharacterLayer, visible;
+  };
+  constexpr Case kCases[] = {
+      {N::Background, "default_bg.png", At::Centre, 0, 0, 0, Scale::Y, false, true},
+      {N::Reference, "dressup_char.png", At::Centre, 0, 0, 0, Scale::XY, false, false},
+      {N::Sparkles, nullptr, At::Centre, 0, 0, 0, Scale::XY, false, true},
+      {N::Glitter, nullptr, At::Centre, 0, 0, 0, Scale::XY, false, true},
+      {N::CharacterLayer, nullptr, At::Origin, 0, 0, 0, Scale::One, false, true},
+      {N::Bride, "default_char.png", At::Design, 384, 298, 1, Scale::Y, true, true},
+      {N::EyesOpen, "default_char_eye_open.png", At::Design, 373, 478.5f, 1, Scale::Y, true, true},
+      {N::EyesClosed, "default_char_eye_close.png", At::Design, 373, 478.5f, 1, Scale::Y, true, false},
+      {N::Title, "default_title.png", At::Design, 390, 844.5f, 0, Scale::X, false, true},
+      {N::PlayButton, "btn_play.png", At::Ref, 384, 154, 0, Scale::X, false, true},
+      {N::SettingsButton, "btn_game_settings.png", At::Ref, 64, 164, 50, Scale::X, false, true},
+      {N::RateButton, "btn_rate.png", At::Ref, 64, 164, 0, Scale::X, false, false},
+      {N::MusicSwitch, "btn_game_music_on.png", At::Ref, 64, 164, 0, Scale::X, false, false},
+      {N::EffectsSwitch, "btn_game_Effect_on.png", At::Ref, 64, 164, 0, Scale::X, false, false},
+  };
+  static_assert(std::size(kCases) == MainScreen::kNodeCount);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.id);
+    eng::Node* n = node(c.id);
+    ASSERT_TRUE(n);
+    if (c.file) {
+      auto* sprite = dynamic_cast<eng::Sprite*>(n);
+      ASSERT_TRUE(sprite);
+      EXPECT_EQ(sprite->getFileName(), c.file);
+    } else if (c.id == N::Sparkles || c.id == N::Glitter) {
+      EXPECT_TRUE(dynamic_cast<eng::ParticleSystem*>(n));
+    }
+    eng::Vec2 want;
+    switch (c.at) {
+      case At::Centre: want = kWindowCentre; break;
+      case At::Origin: want = {0, 0}; break;
+      case At::Design: want = {c.x * sx(), c.y * sy()}; break;
+      case At::Ref: want = refPoint(c.x, c.y); break;
+    }
+    EXPECT_NEAR(n->getPosition().x, want.x, 1e-3);
+    EXPECT_NEAR(n->getPosition().y, want.y, 1e-3);
+    EXPECT_EQ(n->getLocalZOrder(), c.z);
+    const float wantX = c.scale == Scale::One ? 1.f : c.scale == Scale::Y ? sy() : sx();
+    const float wantY = c.scale == Scale::One ? 1.f : c.scale == Scale::X ? sx() : sy();
+    EXPECT_FLOAT_EQ(n->getScaleX(), wantX);
+    EXPECT_FLOAT_EQ(n->getScaleY(), wantY);
+    EXPECT_EQ(n->getParent(), c.inCharacterLayer ? node(N::CharacterLayer) : static_cast<eng::Node*>(screen_));
+    EXPECT_EQ(n->isVisible(), c.visible);
+  }
+}
+
+TEST_F(Main, TheTitleSwaysAndThePlayButtonRocksAndPulses) {
+  open();
+  eng::Node* title = node(N::Title);
+  eng::Node* play = node(N::PlayButton);
+  // Times away from the turning points by less than the tolerance allows for a frame.
+  struct Sample { float t; float title, play; };
+  constexpr Sample kSamples[] = {{1.f, 2.f / 3, 2.f}, {2.f, 4.f / 3, -2.f}, {3.f, 2.f, 2.f},
+                                 {4.5f, 0.f, 0.f},    {6.f, -2.f, -2.f}};
+  float now = 0, narrowest = sx();
+  for (const Sample& s : kSamples) {
+    while (now < s.t - 1e-4f) {
+      step();
+      now += gametest::kFrame;
+      narrowest = std::min(narrowest, play->getScaleX());
+      ASSERT_FLOAT_EQ(play->getScaleY(), sx()) << now;   // the pulse narrows, never flattens
+      if (now < 0.25f) {
+        ASSERT_FLOAT_EQ(play->getScaleX(), sx()) << "the pulse waits 0.3 s";
+      }
+    }
+    EXPECT_NEAR(title->getRotation(), s.title, 0.05f) << s.t;
+    EXPECT_NEAR(play->getRotation(), s.play, 0.15f) << s.t;
+  }
+  EXPECT_LT(narrowest, 0.92f * sx()) << "the pulse reaches 0.9 x sx";
+  EXPECT_GT(narrowest, 0.8f * sx());
+}
+
 TEST_F(Main, SwitchPicturesFollowTheLookState) {
   look().IsBgMusic = false;
   look().isEffectOn = false;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
+#include "engine/particles/particle_system.h"
 #include "engine/render/image.h"
 #include "game_fixture.h"
 #include "shell/LookState.h"
@@ -71,6 +74,81 @@ TEST_F(Story, StacksTwentyPagesThatOnlyScroll) {
   EXPECT_FLOAT_EQ(story_->bookHeight(Lang::English) - story_->bookHeight(Lang::Hindi), 600 * sx());
   EXPECT_EQ(story_->settings()->menu()->getLocalZOrder(), 110);
   EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kAnalyticsScreen.name).at(0)[0]), "Velmora2 : StoryView");
+}
+
+TEST_F(Story, PlacesCardFrameAndLanguageButtonsOnTheReferencePicture) {
+  open();
+  const eng::Vec2 centre{gametest::kWindowWidth / 2.f, gametest::kWindowHeight / 2.f};
+  const eng::Size ref = eng::Sprite::create("Default~ipad.png")->getContentSize();
+  auto onRef = [&](float x, float y) {
+    return eng::Vec2{centre.x + (x - ref.width / 2) * sx(), centre.y + (y - ref.height / 2) * sx()};
+  };
+  struct Case { const char* file; float x, y, scale; uint8_t opacity; };
+  const Case kCases[] = {
+      {"story_card_1.png", 384, 512, sx() * 1.01f, 255},
+      {"story_bg_1.png", 384, 512, sx(), 255},
+      {"btn_Language_back.png", 656, 981, sx(), 255},
+      {"btn_Language_english.png", 604.42f, 979.55f, sx(), 150},
+      {"btn_Language_hindi.png", 712.29f, 979.55f, sx(), 255},
+  };
+  // Index among the layer's children: the drawing order of nodes of one depth.
+  auto indexOf = [&](const eng::Node* node) {
+    const auto& children = story_->getChildren();
+    for (size_t i = 0; i < children.size(); ++i)
+      if (children[i].get() == node) return long(i);
+    return -1L;
+  };
+  std::map<std::string, eng::Sprite*> byFile;
+  for (const auto& child : story_->getChildren())
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get())) byFile[sprite->getFileName()] = sprite;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(byFile.count(c.file));
+    eng::Sprite* sprite = byFile[c.file];
+    const eng::Vec2 want = onRef(c.x, c.y);
+    EXPECT_NEAR(sprite->getPosition().x, want.x, 1e-3);
+    EXPECT_NEAR(sprite->getPosition().y, want.y, 1e-3);
+    EXPECT_EQ(sprite->getLocalZOrder(), 0);
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), c.scale);
+    EXPECT_FLOAT_EQ(sprite->getScaleY(), c.scale);
+    EXPECT_EQ(sprite->getOpacity(), c.opacity);
+  }
+  // The card lies under the pages and the frame over them.
+  EXPECT_LT(indexOf(byFile["story_card_1.png"]), indexOf(story_->scrollView()));
+  EXPECT_GT(indexOf(story_->frame()), indexOf(story_->scrollView()));
+  EXPECT_EQ(story_->scrollView()->getLocalZOrder(), 0);
+  int sparks = 0;
+  for (const auto& child : story_->getChildren())
+    if (dynamic_cast<eng::ParticleSystem*>(child.get())) {
+      ++sparks;
+      EXPECT_EQ(child->getPosition(), (eng::Vec2{gametest::kWindowWidth / 2.f, 512 * sy()}));
+      EXPECT_FLOAT_EQ(child->getScaleX(), sy());
+      EXPECT_FLOAT_EQ(child->getScaleY(), sy());
+    }
+  EXPECT_EQ(sparks, 1);
+}
+
+TEST_F(Story, LanguageButtonsBounceAfterAPauseOfTwoToSixSeconds) {
+  open();
+  eng::Sprite* const kButtons[] = {story_->englishButton(), story_->hindiButton()};
+  float widest[2] = {0, 0};
+  float firstGrowth[2] = {-1, -1};
+  float now = 0;
+  for (int frame = 0; frame < GameTest::framesFor(7.5f); ++frame) {
+    step();
+    now += gametest::kFrame;
+    for (int b = 0; b < 2; ++b) {
+      const float scale = kButtons[b]->getScaleX();
+      widest[b] = std::max(widest[b], scale);
+      if (firstGrowth[b] < 0 && scale > sx() * 1.001f) firstGrowth[b] = now;
+    }
+  }
+  for (int b = 0; b < 2; ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_GE(firstGrowth[b], 2.f - 0.05f) << "a pause of at least 2 s";
+    EXPECT_LE(firstGrowth[b], 6.f + 0.1f) << "and at most 6 s";
+    EXPECT_GT(widest[b], sx() * 1.09f) << "grows to 1.1 x sx";
+  }
 }
 
 TEST_F(Story, OpensByGlidingFromTheLastPageToTheFirst) {
