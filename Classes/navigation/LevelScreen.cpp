@@ -130,17 +130,8 @@ void LevelScreen::CloudMoveLeftToRight(float) {
 
 void LevelScreen::CloudMoveCallBack(float) {
   // Re-scheduling keeps the timer's elapsed time: only the period changes.
-  cloudPeriod_ = static_cast<float>(eng::sharedRandom().range(20, 25));
-  schedule([this](float e) { cloudTimerFired(e); }, cloudPeriod_, kCloudTimer);
-}
-
-// A repeating timer carries over what it waited past its period. When a period is redrawn
-// below the time already waited, that overshoot would cut the next wait below 20 s; so the
-// next cloud waits a whole period from this one.
-void LevelScreen::cloudTimerFired(float elapsed) {
-  CloudMoveLeftToRight(elapsed);
-  unschedule(kCloudTimer);
-  schedule([this](float e) { cloudTimerFired(e); }, cloudPeriod_, kCloudTimer);
+  const int period = eng::sharedRandom().range(20, 25);
+  schedule([this](float e) { CloudMoveLeftToRight(e); }, static_cast<float>(period), kCloudTimer);
 }
 
 void LevelScreen::RandomSound(float) {

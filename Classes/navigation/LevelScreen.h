@@ -38,10 +38,7 @@ class LevelScreen : public eng::Layer {
   static constexpr const char* kCloudTimer = "CloudMoveLeftToRight";
 
  private:
-  void cloudTimerFired(float elapsed);
-
   float sx_ = 1.f, sy_ = 1.f;
-  float cloudPeriod_ = 0.f;   // the last period CloudMoveCallBack drew
   eng::SpritePtr reference_, background_;
   eng::ParticleSystemPtr spark_, fountain_, fire_;
   std::array<eng::SpritePtr, kButtonCount> buttons_;

@@ -557,7 +557,13 @@ void Node::stepTimers(float dt) {
       timers_.erase(std::find(timers_.begin(), timers_.end(), t));
     } else if (t->interval > 0) {
       t->elapsed -= t->interval;
-      if (t->elapsed + kTimerSlack >= t->interval) t->elapsed = std::fmod(t->elapsed, t->interval);
+      if (t->elapsed > double(dt) + kTimerSlack) {
+        // Overdue by more than this step: the interval was shortened below the time already
+        // waited. The next period starts whole, or the next firing would come early.
+        t->elapsed = 0;
+      } else if (t->elapsed + kTimerSlack >= t->interval) {
+        t->elapsed = std::fmod(t->elapsed, t->interval);   // one step spanned several periods
+      }
     } else {
       t->elapsed = 0;
     }

@@ -86,6 +86,20 @@ TEST_F(DirectorTest, ReschedulingAKeyChangesOnlyItsIntervalAndKeepsItsElapsedTim
   EXPECT_TRUE(n->isScheduled("cloud"));
 }
 
+TEST_F(DirectorTest, AnIntervalShortenedBelowTheTimeWaitedFiresNowThenWaitsAWholePeriod) {
+  auto n = addNode();
+  std::vector<int> firedAt;
+  auto cb = [&](float) { firedAt.push_back(int(director.frameCount())); };
+  n->schedule(cb, 25.f, "cloud");
+  steps(24 * 60, k60);                 // 24 s waited toward a 25 s period
+  n->schedule(cb, 20.f, "cloud");      // redrawn to 20 s: overdue by 4 s
+  steps(1, k60);
+  ASSERT_EQ(firedAt.size(), 1u);
+  steps(20 * 60, k60);
+  ASSERT_EQ(firedAt.size(), 2u);
+  EXPECT_EQ(firedAt[1] - firedAt[0], 20 * 60);   // not 16 s: the overdue time is not carried
+}
+
 TEST_F(DirectorTest, OneShotMayArmItselfAgainFromItsCallback) {
   auto n = addNode();
   int fired = 0;
