@@ -4,8 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <unordered_map>
 
+#include "engine/audio/resample.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
@@ -73,11 +76,7 @@ class MixerBackend : public AudioBackend {
   bool isMusicPlaying() const override { return Mix_PlayingMusic() != 0; }
 
   uint32_t playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
-    if (pitch != 1.f && !warnedPitch_) {
-      log("audio: pitch changes are not supported; effects play at their own pitch");
-      warnedPitch_ = true;
-    }
-    Mix_Chunk* chunk = loadChunk(path);
+    Mix_Chunk* chunk = loadChunk(path, pitch);
     if (!chunk) return 0;
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
@@ -114,15 +113,43 @@ class MixerBackend : public AudioBackend {
  private:
   MixerBackend() { std::fill(std::begin(gains_), std::end(gains_), 1.f); }
   static int toMixer(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
-  Mix_Chunk* loadChunk(const std::string& path) {
-    const auto it = chunks_.find(path);
+  // Chunks are kept per file and pitch; a pitched one is the file's samples resampled.
+  Mix_Chunk* loadChunk(const std::string& path, float pitch) {
+    const float p = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.f;
+    const std::string key = p == 1.f ? path : path + "@" + std::to_string(p);
+    const auto it = chunks_.find(key);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-      log("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+    Mix_Chunk* chunk = nullptr;
+    if (p == 1.f) {
+      chunk = Mix_LoadWAV(path.c_str());
+      if (!chunk) log("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+    } else if (Mix_Chunk* plain = loadChunk(path, 1.f)) {
+      chunk = pitched(*plain, p, path);
+    }
+    if (chunk) chunks_.emplace(key, chunk);
+    return chunk;
+  }
+
+  Mix_Chunk* pitched(const Mix_Chunk& plain, float pitch, const std::string& path) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+      log("audio: cannot change the pitch of %s on this device's sample format", path.c_str());
       return nullptr;
     }
-    chunks_.emplace(path, chunk);
+    const size_t frames = plain.alen / (sizeof(int16_t) * size_t(channels));
+    const std::vector<int16_t> samples =
+        resampleForPitch(reinterpret_cast<const int16_t*>(plain.abuf), frames, channels, pitch);
+    const size_t bytes = samples.size() * sizeof(int16_t);
+    auto* buffer = static_cast<Uint8*>(SDL_malloc(bytes));
+    if (!buffer) return nullptr;
+    std::memcpy(buffer, samples.data(), bytes);
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, Uint32(bytes));
+    if (!chunk) {
+      SDL_free(buffer);
+      return nullptr;
+    }
+    chunk->allocated = 1;   // Mix_FreeChunk releases the buffer with SDL_free
     return chunk;
   }
 
@@ -132,7 +159,6 @@ class MixerBackend : public AudioBackend {
   float gains_[kChannels];
   float volume_ = 1.f;
   uint32_t lastId_ = 0;
-  bool warnedPitch_ = false;
 };
 
 }  // namespace

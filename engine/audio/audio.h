@@ -1,6 +1,7 @@
 // engine/audio/audio.h — background music and sound effects. Names resolve through the
-// search paths. The SDL2_mixer backend plays real MP3; when no device can be opened a null
-// backend takes over and still remembers volumes; tests use the recording backend.
+// search paths. The SDL2_mixer backend plays real MP3 and resamples an effect for its pitch;
+// when no device can be opened a null backend takes over and still remembers volumes; tests
+// use the recording backend.
 // Depends on: base, files.
 #pragma once
 

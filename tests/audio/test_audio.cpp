@@ -117,4 +117,17 @@ TEST_F(AudioTest, EventLogIsBounded) {
   EXPECT_GT(audio.events().size(), eng::Audio::kMaxEvents / 2);
 }
 
+// A pitched effect is the file resampled, kept beside the plain one.
+TEST_F(AudioTest, MixerPlaysPitchedEffects) {
+  eng::Audio audio(files_, eng::Audio::Kind::Mixer);
+  audio.playBackgroundMusic("tone.mp3", false);
+  ASSERT_TRUE(audio.isBackgroundMusicPlaying());
+  log_.lines.clear();
+  for (const float pitch : {1.f, 2.f, 0.5f, 1.5f, 100.f}) {
+    EXPECT_NE(audio.playEffect("tone.mp3", false, pitch), 0u) << pitch;
+  }
+  EXPECT_TRUE(log_.lines.empty()) << log_.lines.front();
+  audio.stopAllEffects();
+}
+
 }  // namespace
