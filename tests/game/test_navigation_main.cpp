@@ -6,8 +6,10 @@
 #include <cfloat>
 #include <vector>
 
+#include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "game_fixture.h"
+#include "idle_watch.h"
 #include "navigation/MainScreen.h"
 #include "shell/LookState.h"
 
@@ -144,6 +146,46 @@ TEST_F(Main, TheTitleSwaysAndThePlayButtonRocksAndPulses) {
   }
   EXPECT_LT(narrowest, 0.92f * sx()) << "the pulse reaches 0.9 x sx";
   EXPECT_GT(narrowest, 0.8f * sx());
+}
+
+// The settings, rate, music and effects buttons wobble, pause 2 + 4u s with a u of their own,
+// pulse and start over, folded in or not. Measured from their skew and scale over two whole
+// rounds, for a few seeds of the shared engine.
+TEST_F(Main, EachCornerButtonPausesItsOwnTwoToSixSecondsBetweenWobbleAndPulse) {
+  constexpr uint32_t kSeeds[] = {1u, 20260101u, 4000000007u};
+  constexpr N kButtons[] = {N::SettingsButton, N::RateButton, N::MusicSwitch, N::EffectsSwitch};
+  constexpr int kRounds = 2;
+  const int maxFrames = framesFor(kRounds * (0.6f + 6.f)) + 2;
+  std::vector<std::vector<double>> bySeed;
+  double longest = 0.0;
+  for (uint32_t seed : kSeeds) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    eng::sharedRandom().seed(seed);
+    if (screen_) {
+      director().replaceScene(MainScreen::createScene());
+      step();
+      screen_ = layer<MainScreen>();
+      ASSERT_TRUE(screen_);
+    } else {
+      open();
+    }
+    std::vector<const eng::Node*> buttons;
+    for (N id : kButtons) buttons.push_back(node(id));
+    const auto rounds = gametest::watchIdle(buttons, sx(), kRounds, maxFrames, [this] { step(); });
+    std::vector<double> pauses;
+    for (size_t b = 0; b < std::size(kButtons); ++b) {
+      SCOPED_TRACE(testing::Message() << "node " << kButtons[b]);
+      pauses.push_back(gametest::expectIdleRounds(rounds[b], sx(), 2.0, 6.0));
+      longest = std::max(longest, pauses.back());
+    }
+    for (size_t i = 0; i < pauses.size(); ++i)
+      for (size_t j = i + 1; j < pauses.size(); ++j)
+        EXPECT_GT(std::fabs(pauses[i] - pauses[j]), 1e-3) << "nodes " << kButtons[i] << " and " << kButtons[j];
+    bySeed.push_back(pauses);
+  }
+  EXPECT_NE(bySeed[0], bySeed[1]) << "the pauses come from the shared engine";
+  EXPECT_NE(bySeed[1], bySeed[2]);
+  EXPECT_GT(longest, 4.0) << "the pause spans four seconds, not two";
 }
 
 TEST_F(Main, SwitchPicturesFollowTheLookState) {

@@ -9,6 +9,7 @@
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
 #include "game_fixture.h"
+#include "idle_watch.h"
 #include "navigation/LevelScreen.h"
 
 namespace {
@@ -132,6 +133,41 @@ TEST_F(Map, LaysOutEveryButtonAndEffectOnTheReferencePicture) {
   }
   EXPECT_EQ(backgrounds, 1);
   EXPECT_EQ(sparks, 1);
+}
+
+// Each button wobbles, pauses 2 + 2u s with its own u, pulses, and starts over. Measured from
+// the buttons' skew and scale over two whole rounds, for a few seeds of the shared engine.
+TEST_F(Map, EveryButtonPausesItsOwnTwoToFourSecondsBetweenWobbleAndPulse) {
+  constexpr uint32_t kSeeds[] = {1u, 20260101u, 4000000007u};
+  constexpr int kRounds = 2;
+  const int maxFrames = framesFor(kRounds * (0.6f + 4.f)) + 2;
+  std::vector<std::vector<double>> bySeed;
+  for (uint32_t seed : kSeeds) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    eng::sharedRandom().seed(seed);
+    if (map_) {
+      director().replaceScene(LevelScreen::createScene());
+      step();
+    } else {
+      start(LevelScreen::createScene());
+    }
+    map_ = layer<LevelScreen>();
+    ASSERT_TRUE(map_);
+    std::vector<const eng::Node*> buttons;
+    for (int b = 0; b < LevelScreen::kButtonCount; ++b) buttons.push_back(map_->button(B(b)));
+    const auto rounds = gametest::watchIdle(buttons, sx(), kRounds, maxFrames, [this] { step(); });
+    std::vector<double> pauses;
+    for (int b = 0; b < LevelScreen::kButtonCount; ++b) {
+      SCOPED_TRACE(testing::Message() << "button " << b);
+      pauses.push_back(gametest::expectIdleRounds(rounds[size_t(b)], sx(), 2.0, 4.0));
+    }
+    for (size_t i = 0; i < pauses.size(); ++i)
+      for (size_t j = i + 1; j < pauses.size(); ++j)
+        EXPECT_GT(std::fabs(pauses[i] - pauses[j]), 1e-3) << "buttons " << i << " and " << j << " pause alike";
+    bySeed.push_back(pauses);
+  }
+  EXPECT_NE(bySeed[0], bySeed[1]) << "the pauses come from the shared engine";
+  EXPECT_NE(bySeed[1], bySeed[2]);
 }
 
 TEST_F(Map, ATapPressesForHalfASecondEachWayAndBurstsOverTheMap) {
