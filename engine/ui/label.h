@@ -27,6 +27,12 @@ class Label : public Sprite {
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }
   void setTextColor(Color4B c);
+  Color4B getTextColor() const { return textColor_; }
+  const std::string& getSystemFontName() const { return family_; }   // as asked, not the file found
+  float getSystemFontSize() const { return size_; }                   // the size in use (12 for a refused one)
+  Size getDimensions() const { return box_; }                         // 0 x 0: sized to the text
+  TextHAlign getHorizontalAlignment() const { return h_; }
+  TextVAlign getVerticalAlignment() const { return v_; }
   // The font file fontconfig chose for a family (for tests and logs).
   static std::string resolveFontFile(const std::string& family);
 

@@ -34,9 +34,23 @@ TEST_F(Splash, BuildsPictureAndLabelAndReportsItself) {
   EXPECT_EQ(splash->splash()->getPosition(), (eng::Vec2{gametest::kWindowWidth / 2.f, gametest::kWindowHeight / 2.f}));
   EXPECT_EQ(splash->splash()->getScaleX(), s);
   EXPECT_EQ(splash->splash()->getScaleY(), s);
-  EXPECT_EQ(splash->label()->getString(), "Loading...");
-  EXPECT_EQ(splash->label()->getPosition(), (eng::Vec2{gametest::kWindowWidth / 768.f * 384.f, s * 200.f}));
-  EXPECT_EQ(splash->label()->getScaleY(), s);
+  const eng::Label* label = splash->label();
+  EXPECT_EQ(label->getString(), "Loading...");
+  EXPECT_EQ(label->getSystemFontName(), "Arial");
+  EXPECT_EQ(label->getSystemFontSize(), 50.f);
+  EXPECT_EQ(label->getDimensions(), (eng::Size{}));
+  EXPECT_EQ(label->getHorizontalAlignment(), eng::TextHAlign::Left);
+  EXPECT_EQ(label->getVerticalAlignment(), eng::TextVAlign::Top);
+  EXPECT_TRUE(label->getTextColor() == (eng::Color4B{255, 255, 255, 255}));
+  EXPECT_EQ(label->getPosition(), (eng::Vec2{gametest::kWindowWidth / 768.f * 384.f, s * 200.f}));
+  EXPECT_EQ(label->getScaleX(), s);
+  EXPECT_EQ(label->getScaleY(), s);
+  EXPECT_EQ(label->getLocalZOrder(), 0);
+  EXPECT_EQ(splash->splash()->getLocalZOrder(), 0);
+  // Equal depths draw in the order added: the word stands over the picture.
+  ASSERT_EQ(splash->getChildren().size(), 2u);
+  EXPECT_EQ(splash->getChildren()[0].get(), splash->splash());
+  EXPECT_EQ(splash->getChildren()[1].get(), label);
   ASSERT_EQ(host().count(hostmethod::kAnalyticsScreen.name), 1u);
   EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kAnalyticsScreen.name)[0][0]), "Velmora2 : testSplash");
   EXPECT_TRUE(director().getTouchDispatcher().isEnabled());

@@ -84,6 +84,7 @@ TEST_F(LabelTest, ARefusedSizeIsLoggedAndReplaced) {
   auto label = Label::createWithSystemFont("x", "Arial", -5.f);
   eng::setLogSink(previous);
   EXPECT_GT(label->getContentSize().height, 0.f);
+  EXPECT_EQ(label->getSystemFontSize(), 12.f);
   EXPECT_EQ(lines.size(), 1u);
 }
 
