@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
 #include "host/player.h"
 #include "host/runtime.h"
 #include "host/script.h"
+#include "navigation/LevelScreen.h"
 #include "shell/LookState.h"
+#include "story/StoryView.h"
 #include "support/test_support.h"
 
 namespace {
@@ -138,6 +141,106 @@ TEST_F(Player, ClicksOnTheMoreGamesButtonStayWithTheHost) {
   EXPECT_EQ(more.clicks(), 1);
   EXPECT_EQ(gameTouches, 1);   // only the second tap reached the game
   runtime.engine().director().getTouchDispatcher().removeListener(probe.get());
+}
+
+// press, move, release and drag reach the game as one finger at the window points of their
+// design points (x by ScaleForX, y by ScaleForY, told apart by a window that is not 3:4), and
+// on the story book they scroll the pages: the container follows the finger while it is held.
+TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
+  host::HostOptions options;
+  options.width = 480;
+  options.height = 768;
+  options.sizeGiven = true;
+  options.headless = true;
+  options.dataDir = (root_ / "data").string();
+  options.cacheDir = (root_ / "cache").string();
+  options.archive = VELMORA_ARCHIVE_FILE;
+  options.script = "inline";
+  host::HostRuntime runtime(options, out_, err_);
+  ASSERT_TRUE(runtime.boot());
+  host::ScriptPlayer player(runtime, out_, err_);
+  auto play = [&](const std::string& script) { return player.run(host::parseScript(script).commands); };
+  eng::Director& director = runtime.engine().director();
+  auto layer = [&] { return director.getRunningScene()->getChildren().front().get(); };
+
+  ASSERT_EQ(play("await scene MainScreen 60\ntap 384 154\nawait scene LevelScreen 10\nwait 0.2"), 0) << err_.str();
+  const LookState& state = look();
+  ASSERT_FLOAT_EQ(state.ScaleForX, 0.625f);
+  ASSERT_FLOAT_EQ(state.ScaleForY, 0.75f);
+  auto* map = dynamic_cast<LevelScreen*>(layer());
+  ASSERT_TRUE(map);
+  const eng::Rect box = map->button(LevelScreen::Story)->getBoundingBox();
+  const eng::Vec2 story = map->convertToWorldSpace({box.midX(), box.midY()});
+  ASSERT_EQ(play("tap " + std::to_string(story.x / state.ScaleForX) + " " + std::to_string(story.y / state.ScaleForY) +
+                 "\nawait scene StoryView 10\nwait 3"),   // the fade, then the book's opening glide
+            0) << err_.str();
+  auto* book = dynamic_cast<StoryView*>(layer());
+  ASSERT_TRUE(book);
+  eng::ScrollView* view = book->scrollView();
+  auto containerY = [view] { return view->getInnerContainer()->getPosition().y; };
+  ASSERT_FALSE(view->isScrolling());
+
+  // Every touch the game is given, seen first and without taking it from the game.
+  enum Phase { Began, Moved, Ended };
+  struct Seen { Phase phase; int finger; eng::Vec2 at; float containerY; };
+  std::vector<Seen> seen;
+  auto probe = std::make_shared<eng::TouchListener>();
+  probe->swallowTouches = false;
+  probe->onBegan = [&](const eng::Touch& t) { seen.push_back({Began, t.id, t.location, containerY()}); return true; };
+  probe->onMoved = [&](const eng::Touch& t) { seen.push_back({Moved, t.id, t.location, containerY()}); };
+  probe->onEnded = [&](const eng::Touch& t) { seen.push_back({Ended, t.id, t.location, containerY()}); };
+  director.getTouchDispatcher().addListenerWithFixedPriority(probe, -1000);
+  auto expectSeen = [&](size_t i, Phase phase, float x, float y) {
+    ASSERT_LT(i, seen.size());
+    EXPECT_EQ(seen[i].phase, phase) << i;
+    EXPECT_NEAR(seen[i].at.x, x * 0.625f, 1e-3f) << i;
+    EXPECT_NEAR(seen[i].at.y, y * 0.75f, 1e-3f) << i;
+    EXPECT_EQ(seen[i].finger, seen[0].finger) << i;
+  };
+
+  // Step by step: the finger stays down between commands, and the pages follow it once it
+  // has gone far enough to drag (10 window pixels).
+  const float top = containerY();
+  struct Step { const char* command; Phase phase; float x, y; float rise; };
+  constexpr Step kSteps[] = {
+      {"press 300 320", Began, 300, 320, 0},
+      {"move 300 330", Moved, 300, 330, 0},      // 7.5 pixels: not yet a drag
+      {"move 300 340", Moved, 300, 340, 15},
+      {"move 260 400", Moved, 260, 400, 60},     // sideways travel does not scroll a vertical book
+      {"release 260 400", Ended, 260, 400, 60},
+  };
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    const Step& s = kSteps[i];
+    SCOPED_TRACE(s.command);
+    ASSERT_EQ(play(s.command), 0) << err_.str();
+    ASSERT_EQ(seen.size(), i + 1);
+    expectSeen(i, s.phase, s.x, s.y);
+    if (s.phase != Ended) {
+      EXPECT_FLOAT_EQ(containerY(), top + s.rise);
+    } else {
+      EXPECT_FLOAT_EQ(seen[i].containerY, top + s.rise) << "where the finger left the pages";
+      EXPECT_GE(containerY(), top + s.rise) << "a fling goes on the same way";
+    }
+  }
+
+  // In one go: down, a move each frame of the half second along the line, up at the end.
+  ASSERT_EQ(play("wait 3"), 0);
+  ASSERT_FALSE(view->isScrolling());
+  const float before = containerY();
+  seen.clear();
+  ASSERT_EQ(play("drag 400 300 380 500 0.5"), 0) << err_.str();
+  const int moves = host::ScriptPlayer::framesFor(0.5f);
+  ASSERT_EQ(seen.size(), size_t(moves) + 2);
+  expectSeen(0, Began, 400, 300);
+  for (int i = 1; i <= moves; ++i) {
+    const float t = float(i) / float(moves);
+    expectSeen(size_t(i), Moved, 400 - 20 * t, 300 + 200 * t);
+  }
+  expectSeen(seen.size() - 1, Ended, 380, 500);
+  EXPECT_NE(seen[0].finger, 0);
+  EXPECT_FLOAT_EQ(seen.back().containerY, before + 200 * 0.75f) << "the pages under the finger all the way";
+  EXPECT_GT(containerY(), before + 200 * 0.75f) << "and flung on upward";
+  director.getTouchDispatcher().removeListener(probe.get());
 }
 
 }  // namespace
