@@ -31,6 +31,20 @@ class Player : public ::testing::Test {
   void TearDown() override {
     resetLookState();
   }
+  // Options of a headless host driven in-process rather than through a script file.
+  host::HostOptions inProcess(int width, int height) const {
+    host::HostOptions options;
+    options.width = width;
+    options.height = height;
+    options.sizeGiven = true;
+    options.headless = true;
+    options.dataDir = (root_ / "data").string();
+    options.cacheDir = (root_ / "cache").string();
+    options.archive = VELMORA_ARCHIVE_FILE;
+    options.script = "inline";
+    return options;
+  }
+
   int run(const std::string& script, std::vector<std::string> extra = {}) {
     const fs::path file = root_ / "test.vscript";
     std::ofstream(file) << script;
@@ -113,16 +127,7 @@ TEST_F(Player, RefusesABadScriptOrCommandLineBeforeStarting) {
 }
 
 TEST_F(Player, ClicksOnTheMoreGamesButtonStayWithTheHost) {
-  host::HostOptions options;
-  options.width = 384;
-  options.height = 512;
-  options.sizeGiven = true;
-  options.headless = true;
-  options.dataDir = (root_ / "data").string();
-  options.cacheDir = (root_ / "cache").string();
-  options.archive = VELMORA_ARCHIVE_FILE;
-  options.script = "inline";
-  host::HostRuntime runtime(options, out_, err_);
+  host::HostRuntime runtime(inProcess(384, 512), out_, err_);
   ASSERT_TRUE(runtime.boot());
   host::ScriptPlayer player(runtime, out_, err_);
   ASSERT_EQ(player.run(host::parseScript("await scene MainScreen 60\nwait 0.2").commands), 0) << err_.str();
@@ -147,16 +152,7 @@ TEST_F(Player, ClicksOnTheMoreGamesButtonStayWithTheHost) {
 // design points (x by ScaleForX, y by ScaleForY, told apart by a window that is not 3:4), and
 // on the story book they scroll the pages: the container follows the finger while it is held.
 TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
-  host::HostOptions options;
-  options.width = 480;
-  options.height = 768;
-  options.sizeGiven = true;
-  options.headless = true;
-  options.dataDir = (root_ / "data").string();
-  options.cacheDir = (root_ / "cache").string();
-  options.archive = VELMORA_ARCHIVE_FILE;
-  options.script = "inline";
-  host::HostRuntime runtime(options, out_, err_);
+  host::HostRuntime runtime(inProcess(480, 768), out_, err_);
   ASSERT_TRUE(runtime.boot());
   host::ScriptPlayer player(runtime, out_, err_);
   auto play = [&](const std::string& script) { return player.run(host::parseScript(script).commands); };
