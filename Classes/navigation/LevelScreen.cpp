@@ -101,11 +101,7 @@ void LevelScreen::init() {
   }
   for (auto& button : buttons_) button->runAction(idleAnimation(sx_, 2.f + 2.f * randomUnit()));
 
-  eng::TouchListener listener;
-  listener.onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
-  listener.onMoved = [this](const eng::Touch& t) { lastTouch_ = convertToNodeSpace(t.location); };
-  listener.onEnded = [this](const eng::Touch& t) { lastTouch_ = convertToNodeSpace(t.location); };
-  listener_ = flow::addTouchListener(this, std::move(listener));
+  listener_ = flow::addTrackingTouchHandler(this, [this](const eng::Touch& t) { return onTouchBegan(t); }, lastTouch_);
   flow::setTouchEnabled(true);
 
   CloudMoveLeftToRight(0.f);

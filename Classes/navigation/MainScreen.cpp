@@ -160,11 +160,9 @@ void MainScreen::init() {
   for (NodeId id : kIdleButtons) nodes_[id]->runAction(idleAnimation(sx_, 2.f + 4.f * randomUnit()));
 
   flow::setTouchEnabled(true);
-  eng::TouchListener listener;
-  listener.onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
-  listener.onMoved = [this](const eng::Touch& t) { lastTouch_ = convertToNodeSpace(t.location); };
-  listener.onEnded = [](const eng::Touch&) {};
-  listener_ = flow::addTouchListener(this, std::move(listener));
+  // "Began" does everything; "ended" does nothing here.
+  listener_ = flow::addTrackingTouchHandler(
+      this, [this](const eng::Touch& t) { return onTouchBegan(t); }, lastTouch_, /*trackEnd=*/false);
 }
 
 bool MainScreen::onTouchBegan(const eng::Touch& touch) {

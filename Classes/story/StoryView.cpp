@@ -56,11 +56,7 @@ eng::Button* StoryView::page(Language language, int n) const { return pages_[ind
 
 void StoryView::init() {
   flow::reportScreen("StoryView");
-  eng::TouchListener listener;
-  listener.onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
-  listener.onMoved = [this](const eng::Touch& t) { lastTouch_ = convertToNodeSpace(t.location); };
-  listener.onEnded = [this](const eng::Touch& t) { lastTouch_ = convertToNodeSpace(t.location); };
-  listener_ = flow::addTouchListener(this, std::move(listener));
+  listener_ = flow::addTrackingTouchHandler(this, [this](const eng::Touch& t) { return onTouchBegan(t); }, lastTouch_);
   flow::setTouchEnabled(true);
 
   const LookState& state = look();

@@ -34,4 +34,17 @@ eng::TouchListenerPtr addTouchListener(eng::Node* owner, eng::TouchListener list
   return ptr;
 }
 
+eng::TouchListenerPtr addTrackingTouchHandler(eng::Node* owner, std::function<bool(const eng::Touch&)> began,
+                                              eng::Vec2& lastTouch, bool trackEnd) {
+  eng::TouchListener listener;
+  listener.onBegan = std::move(began);
+  listener.onMoved = [owner, &lastTouch](const eng::Touch& t) { lastTouch = owner->convertToNodeSpace(t.location); };
+  if (trackEnd) {
+    listener.onEnded = [owner, &lastTouch](const eng::Touch& t) { lastTouch = owner->convertToNodeSpace(t.location); };
+  } else {
+    listener.onEnded = [](const eng::Touch&) {};
+  }
+  return addTouchListener(owner, std::move(listener));
+}
+
 }  // namespace flow

@@ -3,6 +3,8 @@
 // wrapping of a layer in a named scene (the headless player prints the name).
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -29,6 +31,11 @@ void replaceScene(eng::ScenePtr next, float fadeSeconds);
 // Registers a one-touch listener on `owner` that lets touches through to the nodes behind
 // (scroll views keep scrolling).
 eng::TouchListenerPtr addTouchListener(eng::Node* owner, eng::TouchListener listener);
+
+// The scenes' one-touch handler: `began` decides; moved (and ended, when `trackEnd`) only keep
+// the finger's last point, in the owner's space, in `lastTouch`.
+eng::TouchListenerPtr addTrackingTouchHandler(eng::Node* owner, std::function<bool(const eng::Touch&)> began,
+                                              eng::Vec2& lastTouch, bool trackEnd = true);
 
 // Wraps a freshly made layer in a scene named `className`; `init` builds the layer.
 template <class LayerT>
