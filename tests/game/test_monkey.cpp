@@ -37,7 +37,7 @@ using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
 constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "WeddingDay",
-                                       "JoharView", "TransitionFade"};
+                                       "DoliDecor", "JoharView", "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 

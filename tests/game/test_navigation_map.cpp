@@ -351,6 +351,7 @@ TEST_P(MapTarget, OneSecondLaterFadesToTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Targets, MapTarget,
                          testing::Values(TargetCase{"Story", B::Story, "StoryView"},
                                          TargetCase{"Wedding", B::Wedding, "WeddingDay"},
+                                         TargetCase{"Doli", B::Doli, "DoliDecor"},
                                          TargetCase{"Home", B::Home, "MainScreen"}),
                          [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
@@ -366,7 +367,7 @@ TEST_F(Map, TheJoharReplacesTheMapWithoutAFadeOneSecondLater) {
 }
 
 TEST_F(Map, ActivitiesNotInTheGameOnlyClickAndPress) {
-  constexpr B kMissing[] = {B::MakeUp, B::BrideDressup, B::GroomDressup, B::Doli};
+  constexpr B kMissing[] = {B::MakeUp, B::BrideDressup, B::GroomDressup};
   open();
   for (B b : kMissing) {
     SCOPED_TRACE(b);
