@@ -69,6 +69,7 @@ class Director {
   void exitScene(Scene& scene);
   void applyPendingScene();
   void stepTransition(float dt);
+  void decodeWaitingPictures(Scene& scene);
   void runPhases(float dt);
   std::unique_ptr<Impl> impl_;
   Renderer* renderer_;
