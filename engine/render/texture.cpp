@@ -24,24 +24,20 @@ std::atomic<uint64_t> gDeletions{0};
 std::atomic<uint64_t> gFilesMade{0};
 
 // Rounded a*c/255 so that opaque texels stay exact and transparent ones become 0. `dst` may
-// be `src`.
-void premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
+// be `src`. Returns whether any texel is not fully opaque.
+bool premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
+  unsigned minAlpha = 255;
   for (size_t i = 0; i < pixels; ++i) {
     const unsigned a = src[i * 4 + 3];
+    minAlpha = std::min(minAlpha, a);
     for (int c = 0; c < 3; ++c) dst[i * 4 + c] = uint8_t((src[i * 4 + c] * a + 127) / 255);
     dst[i * 4 + 3] = uint8_t(a);
   }
+  return minAlpha < 255;
 }
 
 bool complete(const Image& image) {
   return !image.empty() && image.rgba.size() >= size_t(image.width) * image.height * 4;
-}
-
-// Any thread: the file decoded and premultiplied, or an empty image (decodeImage has logged why).
-Image decodeForUpload(const std::string& path) {
-  Image image = loadImageFile(path);
-  if (complete(image)) premultiply(image.rgba.data(), image.rgba.data(), size_t(image.width) * image.height);
-  return image;
 }
 
 std::vector<uint8_t> placeholderPixels(int side, int check) {
@@ -58,6 +54,7 @@ std::vector<uint8_t> placeholderPixels(int side, int check) {
   return px;
 }
 constexpr int kPlaceholderSide = 32, kPlaceholderCheck = 8;
+std::atomic<uint64_t> gIds{0};
 
 // Uploads without disturbing the renderer's idea of the bound texture.
 unsigned upload(const uint8_t* rgba, int width, int height) {
@@ -84,6 +81,8 @@ uint64_t textureDeletions() { return gDeletions.load(std::memory_order_relaxed);
 void* currentContext() { return SDL_GL_GetCurrentContext(); }
 }  // namespace gl_internal
 
+uint64_t Texture2D::nextId() { return gIds.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void Texture2D::setUploadEnabled(bool enabled) { gUpload = enabled; }
 bool Texture2D::uploadEnabled() { return gUpload; }
 
@@ -97,16 +96,16 @@ std::shared_ptr<Texture2D> Texture2D::fromImage(const Image& image, const std::s
   t->height_ = image.height;
   t->key_ = key;
   if (!gUpload) return t;
-  Image pre;
+  Prepared pre;
   try {
-    pre.width = image.width;
-    pre.height = image.height;
-    pre.rgba.resize(image.rgba.size());
+    pre.pixels.width = image.width;
+    pre.pixels.height = image.height;
+    pre.pixels.rgba.resize(image.rgba.size());
   } catch (const std::bad_alloc&) {
     log("texture: %s: out of memory for %dx%d, using the placeholder", key.c_str(), image.width, image.height);
     return placeholder();
   }
-  premultiply(image.rgba.data(), pre.rgba.data(), size_t(image.width) * image.height);
+  pre.hasAlpha = premultiply(image.rgba.data(), pre.pixels.rgba.data(), size_t(image.width) * image.height);
   t->uploadDecoded(pre);
   return t;
 }
@@ -124,14 +123,17 @@ std::shared_ptr<Texture2D> Texture2D::fromFile(const std::string& path, const st
 
 uint64_t Texture2D::filesMade() { return gFilesMade.load(std::memory_order_relaxed); }
 
-// `image` is premultiplied (or empty: the file failed). Its pixels go to GL and are dropped.
-void Texture2D::uploadDecoded(Image& image) const {
+// The pixels are premultiplied (or empty: the file failed). They go to GL and are dropped.
+void Texture2D::uploadDecoded(Prepared& prepared) const {
   pending_ = false;
+  Image& image = prepared.pixels;
   if (!complete(image)) {
     placeholder_ = true;
+    hasAlpha_ = false;
     const auto px = placeholderPixels(kPlaceholderSide, kPlaceholderCheck);
     name_ = upload(px.data(), kPlaceholderSide, kPlaceholderSide);
   } else {
+    hasAlpha_ = prepared.hasAlpha;
     if (image.width != width_ || image.height != height_)
       log("texture: %s: decoded as %dx%d, its header said %dx%d", key_.c_str(), image.width, image.height, width_, height_);
     name_ = upload(image.rgba.data(), image.width, image.height);
@@ -140,10 +142,19 @@ void Texture2D::uploadDecoded(Image& image) const {
   image = Image{};
 }
 
+// Any thread: the file decoded and premultiplied, or empty pixels (decodeImage has logged why).
+Texture2D::Prepared Texture2D::prepare(const std::string& path) {
+  Prepared p;
+  p.pixels = loadImageFile(path);
+  if (complete(p.pixels))
+    p.hasAlpha = premultiply(p.pixels.rgba.data(), p.pixels.rgba.data(), size_t(p.pixels.width) * p.pixels.height);
+  return p;
+}
+
 void Texture2D::load() const {
   if (!pending_ || !gUpload) return;
-  Image image = decodeForUpload(path_);
-  uploadDecoded(image);
+  Prepared prepared = prepare(path_);
+  uploadDecoded(prepared);
 }
 
 void Texture2D::loadAll(const std::vector<const Texture2D*>& textures) {
@@ -155,8 +166,8 @@ void Texture2D::loadAll(const std::vector<const Texture2D*>& textures) {
     for (const Texture2D* t : waiting) t->load();
     return;
   }
-  std::vector<Image> decoded(waiting.size());
-  parallelFor(waiting.size(), [&](size_t i) { decoded[i] = decodeForUpload(waiting[i]->path_); });
+  std::vector<Prepared> decoded(waiting.size());
+  parallelFor(waiting.size(), [&](size_t i) { decoded[i] = prepare(waiting[i]->path_); });
   for (size_t i = 0; i < waiting.size(); ++i) waiting[i]->uploadDecoded(decoded[i]);
 }
 
@@ -168,6 +179,7 @@ std::shared_ptr<Texture2D> Texture2D::placeholder() {
   const auto px = placeholderPixels(kPlaceholderSide, kPlaceholderCheck);
   t->name_ = upload(px.data(), kPlaceholderSide, kPlaceholderSide);
   t->context_ = gl_internal::currentContext();
+  t->hasAlpha_ = false;
   return t;
 }
 
@@ -175,6 +187,7 @@ std::shared_ptr<Texture2D> Texture2D::blank(int width, int height) {
   std::shared_ptr<Texture2D> t(new Texture2D);
   t->width_ = width > 0 ? width : 0;
   t->height_ = height > 0 ? height : 0;
+  t->fixedContent_ = false;
   if (!gUpload || t->width_ == 0 || t->height_ == 0) return t;
   t->name_ = upload(nullptr, t->width_, t->height_);
   t->context_ = gl_internal::currentContext();

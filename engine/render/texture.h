@@ -8,6 +8,7 @@
 // switched off (a logic-only engine): then textures keep their size and key and no GL is used.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,16 +54,35 @@ class Texture2D {
   Size contentSize() const { return {float(width_), float(height_)}; }
   const std::string& key() const { return key_; }
   bool isPlaceholder() const { return placeholder_; }
+  // Whether any texel is not fully opaque, known once the pixels are uploaded. Render-target
+  // textures count as having alpha: what is drawn into them is not known here; so does a
+  // picture still waiting to be decoded.
+  bool hasAlpha() const { return hasAlpha_; }
+  // Pictures keep the pixels they were uploaded with; render-target textures change.
+  bool hasFixedContent() const { return fixedContent_; }
+  // Unique for the life of the process (GL names are reused): lets the renderer remember a
+  // texture without holding it.
+  uint64_t id() const { return id_; }
 
  private:
   Texture2D() = default;
-  void uploadDecoded(Image& image) const;   // premultiplies in place, then uploads
+  // Decoded and premultiplied pixels on their way to GL (made on any thread).
+  struct Prepared {
+    Image pixels;
+    bool hasAlpha = true;
+  };
+  static Prepared prepare(const std::string& path);
+  void uploadDecoded(Prepared& prepared) const;
   mutable bool pending_ = false;
   std::string path_;   // the picture file, while pending
   mutable unsigned name_ = 0;
   int width_ = 0, height_ = 0;
   std::string key_;
   mutable bool placeholder_ = false;
+  mutable bool hasAlpha_ = true;
+  bool fixedContent_ = true;
+  uint64_t id_ = nextId();
+  static uint64_t nextId();
   mutable void* context_ = nullptr;   // the GL context the name belongs to
 };
 

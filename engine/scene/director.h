@@ -68,6 +68,7 @@ class Director {
   void enterScene(Scene& scene);
   void exitScene(Scene& scene);
   void applyPendingScene();
+  void holdTouchesForSwap();
   void stepTransition(float dt);
   void decodeWaitingPictures(Scene& scene);
   void runPhases(float dt);
