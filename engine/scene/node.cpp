@@ -457,7 +457,8 @@ void Node::stepActions(float dt) {
   if (paused_ || actions_.empty()) return;
   auto stepOne = [this, dt](const std::shared_ptr<RunningAction>& entry) {
     if (entry->removed || bornNow(entry->bornInStep, director_)) return;
-    const ActionPtr action = entry->action;
+    // The held entry keeps its action alive even when the step stops and drops it.
+    Action* action = entry->action.get();
     action->step(dt);
     if (entry->removed) return;   // stopped from inside its own step
     if (action->isDone()) {
