@@ -34,6 +34,7 @@ class RenderTexture : public Node {
   void saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback done = {});
   Image readImage();   // the target now, top row first, straight alpha
 
+  const char* getKindName() const override { return "canvas"; }
   Sprite& getSprite() { return *sprite_; }
   const RenderTargetPtr& target() const { return target_; }
   void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity) override;
