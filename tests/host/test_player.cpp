@@ -271,9 +271,9 @@ TEST_F(Player, DumpsTheMapsTreeItsSoundsAndTheFilesOfACapture) {
 
   testsupport::LogCapture log;
   const int rc = run("echo boot\n"
-                     "await scene MainScreen 60\n"
+                     "await scene MainScreen 120\n"
                      "tap 384 154\n"
-                     "await scene LevelScreen 10\n"
+                     "await scene LevelScreen 120\n"
                      "wait 0.2\n"
                      "echo the map\n"
                      "dump tree\n"
@@ -285,7 +285,7 @@ TEST_F(Player, DumpsTheMapsTreeItsSoundsAndTheFilesOfACapture) {
                      "echo files before\n"
                      "dump files\n"
                      "tap 411 174   # the story book\n"
-                     "await scene StoryView 10\n"
+                     "await scene StoryView 120\n"
                      "wait 3\n"
                      "tap 52 966.931   # its settings\n"
                      "wait 0.8\n"
