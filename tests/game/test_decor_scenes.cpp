@@ -324,7 +324,7 @@ TEST_F(Decor, EachHallAddsABurstThatRemovesItself) {
   w->ApplyIteam(WeddingDay::kBackgrounds, 2);
   EXPECT_EQ(w->hallBackground()->getFileName(), "wedding_bg_2.png");
   EXPECT_EQ(emittersAtDepth(0), before + 2);
-  stepSeconds(6.f);
+  stepSeconds(2.2f);   // 0.6 s of emission and particles of at most 1.3 s
   EXPECT_EQ(emittersAtDepth(0), before);
 }
 
@@ -518,7 +518,7 @@ TEST_F(Decor, TheLastCushionStaysAndEveryChoiceBurstsWithStars) {
     EXPECT_FLOAT_EQ(child->getScaleY(), sy());
   }
   EXPECT_EQ(stars, 2u);
-  stepSeconds(6.f);
+  stepSeconds(1.5f);   // 0.3 s of emission and particles of at most 0.9 s
   EXPECT_EQ(emittersAtDepth(500), 0u) << "the bursts remove themselves";
 }
 
