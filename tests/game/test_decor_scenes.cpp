@@ -340,23 +340,20 @@ TEST_F(Decor, ALaterRoseShowerReplacesTheFirstAndTheSameOneRestarts) {
 }
 
 TEST_F(Decor, PreviewHidesThePanelsAndTheSceneTakesNoTouch) {
+  const eng::Touch touch{1, {100, 100}, {100, 100}, {100, 100}};
   for (Where where : {Where::Hall, Where::Doli}) {
-  SCOPED_TRACE(where == Where::Hall ? "hall" : "doli");
-  DecorScene* w = where == Where::Hall ? static_cast<DecorScene*>(open<WeddingDay>()) : open<DoliDecor>();
-  tapNode(w->settings()->item(Item::Settings));
-  stepSeconds(0.7f);
-  tapNode(w->settings()->item(Item::Preview));
-  ASSERT_TRUE(look().isPreviewOn);
-  EXPECT_FALSE(w->bottomPanel()->isVisible());
-  EXPECT_FALSE(w->thumbnailPanel()->isVisible());
-  EXPECT_FALSE(w->categoryMenu()->isVisible());
-  EXPECT_FALSE(w->onTouchBegan(eng::Touch{1, {100, 100}, {100, 100}, {100, 100}}));
-  tapNode(w->settings()->item(Item::Preview));
-  EXPECT_FALSE(look().isPreviewOn);
-  EXPECT_TRUE(w->bottomPanel()->isVisible());
-  EXPECT_TRUE(w->thumbnailPanel()->isVisible());
-  EXPECT_TRUE(w->categoryMenu()->isVisible());
-  EXPECT_TRUE(w->onTouchBegan(eng::Touch{1, {100, 100}, {100, 100}, {100, 100}}));
+    SCOPED_TRACE(where == Where::Hall ? "hall" : "doli");
+    DecorScene* w = where == Where::Hall ? static_cast<DecorScene*>(open<WeddingDay>()) : open<DoliDecor>();
+    tapNode(w->settings()->item(Item::Settings));
+    stepSeconds(0.7f);
+    for (bool previewing : {true, false}) {
+      tapNode(w->settings()->item(Item::Preview));
+      ASSERT_EQ(look().isPreviewOn, previewing);
+      for (eng::Node* control : {static_cast<eng::Node*>(w->bottomPanel()), static_cast<eng::Node*>(w->thumbnailPanel()),
+                                 static_cast<eng::Node*>(w->categoryMenu())})
+        EXPECT_EQ(control->isVisible(), !previewing);
+      EXPECT_EQ(w->onTouchBegan(touch), !previewing);
+    }
   }
 }
 
