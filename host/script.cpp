@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/base/numbers.h"
+
 namespace host {
 namespace {
 
@@ -53,12 +55,7 @@ size_t matchWords(const Grammar& g, const std::vector<std::string>& toks) {
   return words.size();
 }
 
-bool parseNumber(const std::string& text, float& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool parseNumber(const std::string& text, float& out) { return eng::parseDecimal(text, out); }
 
 std::string fail(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
