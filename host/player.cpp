@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "engine/scene/engine.h"
-#include "host/runtime.h"
 #include "shell/LookState.h"
 
 namespace host {
@@ -27,7 +26,7 @@ eng::Vec2 toWindow(float x, float y) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream& err)
+ScriptPlayer::ScriptPlayer(PlayerTarget& runtime, std::ostream& out, std::ostream& err)
     : runtime_(runtime), out_(out), err_(err) {}
 
 int ScriptPlayer::framesFor(float seconds) { return static_cast<int>(std::lround(double(seconds) * 60.0)); }
@@ -112,7 +111,7 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
       audio.clearEvents();   // "since the last dump"
       return true;
     }
-    case Kind::HostScale: HostServices::deliverScaleRatio(n[0]); return true;
+    case Kind::HostScale: runtime_.deliverScaleRatio(n[0]); return true;
     case Kind::AwaitScene: {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;

@@ -1,0 +1,16 @@
+// Wall time to fixed steps, for every host's frame loop: the game always advances in steps of
+// 1/60 s, however the frames fall.
+#pragma once
+
+namespace host {
+
+constexpr float kStep = 1.f / 60.f;
+// At most this many fixed steps per drawn frame: a slow frame drops time instead of starting
+// a catch-up that never ends.
+constexpr int kMaxStepsPerFrame = 4;
+
+// How many fixed steps wall time `elapsed` (plus what was left over) pays for; the rest stays
+// in `carry`. Past the cap the remainder is dropped.
+int stepsDue(double elapsed, double& carry);
+
+}  // namespace host
