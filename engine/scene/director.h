@@ -68,7 +68,9 @@ class Director {
   void enterScene(Scene& scene);
   void exitScene(Scene& scene);
   void applyPendingScene();
+  void holdTouchesForSwap();
   void stepTransition(float dt);
+  void decodeWaitingPictures(Scene& scene);
   void runPhases(float dt);
   std::unique_ptr<Impl> impl_;
   Renderer* renderer_;
