@@ -1,6 +1,7 @@
 #include "host/frame_clock.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace host {
 
@@ -13,6 +14,11 @@ int stepsDue(double elapsed, double& carry) {
   }
   if (steps == kMaxStepsPerFrame) carry = std::min(carry, double(kStep));
   return steps;
+}
+
+uint32_t clockSeed() {
+  const uint64_t t = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+  return uint32_t(t ^ (t >> 32));
 }
 
 }  // namespace host

@@ -1,8 +1,13 @@
 // Wall time to fixed steps, for every host's frame loop: the game always advances in steps of
-// 1/60 s, however the frames fall.
+// 1/60 s, however the frames fall. And the wall clock as a seed for the shared random engine.
 #pragma once
 
+#include <cstdint>
+
 namespace host {
+
+// A seed from the wall clock, so launches without a seed of their own differ.
+uint32_t clockSeed();
 
 constexpr float kStep = 1.f / 60.f;
 // At most this many fixed steps per drawn frame: a slow frame drops time instead of starting

@@ -62,6 +62,12 @@ bool HostRuntime::boot() {
   services_ = std::make_unique<HostServices>(sc);
   services_->registerAll();
 
+  // Before the game exists, so its first draw already comes from this seed; logged, so a
+  // run that went wrong can be told again with --seed.
+  seed_ = options_.seed ? *options_.seed : clockSeed();
+  eng::sharedRandom().seed(seed_);
+  eng::log("velmora2: random seed %u", seed_);
+
   velmoraLoad();
 
   eng::WindowConfig wc;

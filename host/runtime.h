@@ -4,6 +4,7 @@
 // hostMain() is the whole program, so tests run it in-process exactly as the binary does.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@ class HostRuntime : public PlayerTarget {
   std::string runningSceneName() const override;
   eng::Size windowSize() const;
   void deliverScaleRatio(float ratio) override { HostServices::deliverScaleRatio(ratio); }
+  uint32_t seed() const { return seed_; }   // the shared random engine's, from boot()
 
   HostServices& services() { return *services_; }
   eng::Engine& engine() override { return *engine_; }
@@ -60,6 +62,7 @@ class HostRuntime : public PlayerTarget {
   std::unique_ptr<eng::Engine> engine_;
   std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
   bool quit_ = false;
+  uint32_t seed_ = 0;
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/touch.h"
@@ -35,6 +36,12 @@ EM_JS(int, velmora_page_flag, (const char* name), {
   return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0;
 });
 
+// The page's ?seed=N, as the desktop's --seed N; -1 when there is none.
+EM_JS(double, velmora_page_seed, (), {
+  const v = new URLSearchParams(location.search).get('seed');
+  return v !== null && /^[0-9]+$/.test(v) ? Number(v) % 4294967296 : -1;
+});
+
 EM_JS(void, velmora_sync_data, (), {
   if (Module['velmoraSyncData']) Module['velmoraSyncData']();
 });
@@ -46,6 +53,12 @@ EM_JS(void, velmora_started, (), {
 class WebHost : public host::PlayerTarget {
  public:
   bool boot() {
+    // Before the game exists, so its first draw already comes from this seed; logged, so a
+    // run can be told again with ?seed=N.
+    const double pageSeed = velmora_page_seed();
+    const uint32_t seed = pageSeed >= 0 ? uint32_t(pageSeed) : host::clockSeed();
+    eng::sharedRandom().seed(seed);
+    eng::log("velmora2: random seed %u", seed);
     services_ = std::make_unique<web::WebServices>(web::ServicesConfig{});
     services_->registerAll();
     velmoraLoad();

@@ -77,8 +77,8 @@ test('a desktop-sized page is letterboxed at 3:4, a phone-sized one is filled', 
   await phone.context().close();
 });
 
-// Scripted moments, one shot per scene; the page runs no clock of its own (?scripted), so it
-// makes exactly the frames the desktop player makes.
+// Scripted moments, one shot per scene; the page runs no clock of its own (?scripted) and
+// draws from the same seed, so it makes exactly the frames the desktop player makes.
 const MOMENTS = `
 wait 0.5
 shot shots/splash.png
@@ -107,7 +107,7 @@ test('every scene looks as the desktop build draws it at the same scripted momen
   assert.equal(desktop.rc, 0, desktop.stderr);
 
   const page = await newPage(browser);
-  await page.goto(server.url + '?scripted');
+  await page.goto(server.url + '?scripted&seed=5489');   // the seed playOnDesktop gives the player
   await waitReady(page);
   const web = await playInPage(page, MOMENTS);
   assert.equal(web.rc, 0, page.velmoraLog.slice(-20).join('\n'));

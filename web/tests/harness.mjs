@@ -112,11 +112,11 @@ export async function playInPage(page, script) {
 
 // The desktop build's headless player on the same script (SDL's offscreen driver: Mesa's
 // llvmpipe), in a fresh folder; the shots it wrote, by their names in the script.
-export function playOnDesktop(player, script, { window = '768x1024' } = {}) {
+export function playOnDesktop(player, script, { window = '768x1024', seed = 5489 } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-desktop-'));
   fs.writeFileSync(path.join(dir, 'script.vscript'), script);
   const started = process.hrtime.bigint();
-  const run = spawnSync(player, ['--headless', '--window', window, '--data', path.join(dir, 'data'),
+  const run = spawnSync(player, ['--headless', '--window', window, '--seed', String(seed), '--data', path.join(dir, 'data'),
     '--cache', path.join(dir, 'cache'), '--script', path.join(dir, 'script.vscript')],
   { cwd: dir, encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' },
     timeout: 300000 });
