@@ -20,6 +20,7 @@
 #include "engine/base/random.h"
 #include "engine/files/file_utils.h"
 #include "game_fixture.h"
+#include "makeup/MakeUpView.h"
 #include "navigation/LevelScreen.h"
 #include "navigation/MainScreen.h"
 #include "navigation/testSplash.h"
@@ -34,7 +35,8 @@ using gametest::kFrame;
 using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
-constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "TransitionFade"};
+constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "MakeUpView",
+                                       "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -229,7 +231,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       std::memcpy(&byte, &(state.*flag.field), 1);
       ASSERT_LE(byte, 1u) << flag.name << " at " << where();
     }
-    ASSERT_EQ(state.HairNo, 1) << "nothing on these screens chooses hair, at " << where();
+    ASSERT_GE(state.HairNo, 1) << "hair is chosen, never taken away, at " << where();
   }
 
   bool leaving(eng::Scene& scene) {
@@ -425,6 +427,13 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     if (node && node->isVisible()) tap(gametest::middle(gametest::worldBox(*node)));
   }
 
+  // The settings menu of the activity running, whose back item leads to the map.
+  SettingsMenu* activityMenu(const std::string& name) {
+    if (name == "StoryView") return layer<StoryView>() ? layer<StoryView>()->settings() : nullptr;
+    if (name == "MakeUpView") return layer<MakeUpView>() ? layer<MakeUpView>()->settings() : nullptr;
+    return nullptr;
+  }
+
   void navigate() {
     const std::string name = runningSceneName();
     if (name == "MainScreen") {
@@ -437,10 +446,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       const bool toStory = storyVisits_ < mainVisits_;
       lastAction_ = toStory ? "story button" : "home button";
       tapLocal(map->button(toStory ? LevelScreen::Story : LevelScreen::Home));
-    } else if (name == "StoryView") {
-      auto* story = layer<StoryView>();
-      if (!story) return;
-      SettingsMenu* menu = story->settings();
+    } else if (SettingsMenu* menu = activityMenu(name)) {
       if (look().isPreviewOn) {
         lastAction_ = "leave preview";
         tapLocal(menu->item(SettingsMenu::Preview));
