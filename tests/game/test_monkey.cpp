@@ -27,6 +27,7 @@
 #include "shell/LookState.h"
 #include "story/StoryView.h"
 #include "toolkit/SettingsMenu.h"
+#include "wedding/DecorScene.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ using gametest::kFrame;
 using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
-constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "MakeUpView",
-                                       "TransitionFade"};
+constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "WeddingDay",
+                                       "MakeUpView", "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -427,10 +428,11 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     if (node && node->isVisible()) tap(gametest::middle(gametest::worldBox(*node)));
   }
 
-  // The settings menu of the activity running, whose back item leads to the map.
-  SettingsMenu* activityMenu(const std::string& name) {
-    if (name == "StoryView") return layer<StoryView>() ? layer<StoryView>()->settings() : nullptr;
-    if (name == "MakeUpView") return layer<MakeUpView>() ? layer<MakeUpView>()->settings() : nullptr;
+  // The settings menu of the running activity, the way back to the map.
+  SettingsMenu* activityMenu() const {
+    if (auto* story = layer<StoryView>()) return story->settings();
+    if (auto* decor = layer<DecorScene>()) return decor->settings();
+    if (auto* makeup = layer<MakeUpView>()) return makeup->settings();
     return nullptr;
   }
 
@@ -446,7 +448,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       const bool toStory = storyVisits_ < mainVisits_;
       lastAction_ = toStory ? "story button" : "home button";
       tapLocal(map->button(toStory ? LevelScreen::Story : LevelScreen::Home));
-    } else if (SettingsMenu* menu = activityMenu(name)) {
+    } else if (SettingsMenu* menu = activityMenu()) {
       if (look().isPreviewOn) {
         lastAction_ = "leave preview";
         tapLocal(menu->item(SettingsMenu::Preview));
