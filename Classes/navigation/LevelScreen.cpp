@@ -5,6 +5,7 @@
 #include "engine/scene/actions.h"
 #include "doli/DoliDecor.h"
 #include "engine/scene/engine.h"
+#include "makeup/MakeUpView.h"
 #include "navigation/MainScreen.h"
 #include "shell/NativeInterface.h"
 #include "story/JoharView.h"
@@ -33,7 +34,7 @@ struct ButtonRow {
 // In hit-test order.
 constexpr ButtonRow kButtons[] = {
     {LevelScreen::Story, "btn_story.png", true, 411, 174, 0, 1, &StoryView::createScene, 0.5f, true, true},
-    {LevelScreen::MakeUp, "btn_velmora_makeup.png", true, 186.5f, 420, 0, 2, nullptr, 0.5f, true, true},
+    {LevelScreen::MakeUp, "btn_velmora_makeup.png", true, 186.5f, 420, 0, 2, &MakeUpView::createScene, 0.5f, true, true},
     {LevelScreen::BrideDressup, "btn_velmora_dressup.png", true, 655, 304, 0, 3, nullptr, 0.5f, true, true},
     {LevelScreen::GroomDressup, "btn_arvan_tovik_dressu.png", true, 595, 660.5f, 0, 4, nullptr, 0.5f, true, true},
     {LevelScreen::Wedding, "btn_wedding_day.png", true, 656, 890.5f, 0, 5, &WeddingDay::createScene, 0.5f, true, true},

@@ -20,6 +20,7 @@
 #include "engine/base/random.h"
 #include "engine/files/file_utils.h"
 #include "game_fixture.h"
+#include "makeup/MakeUpView.h"
 #include "navigation/LevelScreen.h"
 #include "navigation/MainScreen.h"
 #include "navigation/testSplash.h"
@@ -37,7 +38,7 @@ using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
 constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "WeddingDay",
-                                       "DoliDecor", "JoharView", "TransitionFade"};
+                                       "DoliDecor", "JoharView", "MakeUpView", "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -233,7 +234,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       std::memcpy(&byte, &(state.*flag.field), 1);
       ASSERT_LE(byte, 1u) << flag.name << " at " << where();
     }
-    ASSERT_EQ(state.HairNo, 1) << "nothing on these screens chooses hair, at " << where();
+    ASSERT_GE(state.HairNo, 1) << "hair is chosen, never taken away, at " << where();
   }
 
   bool leaving(eng::Scene& scene) {
@@ -434,6 +435,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     if (auto* story = layer<StoryView>()) return story->settings();
     if (auto* decor = layer<DecorScene>()) return decor->settings();
     if (auto* johar = layer<JoharView>()) return johar->settings();
+    if (auto* makeup = layer<MakeUpView>()) return makeup->settings();
     return nullptr;
   }
 

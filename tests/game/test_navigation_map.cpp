@@ -350,6 +350,7 @@ TEST_P(MapTarget, OneSecondLaterFadesToTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, MapTarget,
                          testing::Values(TargetCase{"Story", B::Story, "StoryView"},
+                                         TargetCase{"MakeUp", B::MakeUp, "MakeUpView"},
                                          TargetCase{"Wedding", B::Wedding, "WeddingDay"},
                                          TargetCase{"Doli", B::Doli, "DoliDecor"},
                                          TargetCase{"Home", B::Home, "MainScreen"}),
@@ -367,7 +368,7 @@ TEST_F(Map, TheJoharReplacesTheMapWithoutAFadeOneSecondLater) {
 }
 
 TEST_F(Map, ActivitiesNotInTheGameOnlyClickAndPress) {
-  constexpr B kMissing[] = {B::MakeUp, B::BrideDressup, B::GroomDressup};
+  constexpr B kMissing[] = {B::BrideDressup, B::GroomDressup};
   open();
   for (B b : kMissing) {
     SCOPED_TRACE(b);
