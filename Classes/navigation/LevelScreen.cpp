@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "engine/scene/actions.h"
+#include "dressup/DressupView.h"
 #include "engine/scene/engine.h"
+#include "groom/GroomDressup.h"
 #include "navigation/MainScreen.h"
 #include "shell/NativeInterface.h"
 #include "story/StoryView.h"
@@ -31,8 +33,8 @@ struct ButtonRow {
 constexpr ButtonRow kButtons[] = {
     {LevelScreen::Story, "btn_story.png", true, 411, 174, 0, 1, &StoryView::createScene, 0.5f, true, true},
     {LevelScreen::MakeUp, "btn_velmora_makeup.png", true, 186.5f, 420, 0, 2, nullptr, 0.5f, true, true},
-    {LevelScreen::BrideDressup, "btn_velmora_dressup.png", true, 655, 304, 0, 3, nullptr, 0.5f, true, true},
-    {LevelScreen::GroomDressup, "btn_arvan_tovik_dressu.png", true, 595, 660.5f, 0, 4, nullptr, 0.5f, true, true},
+    {LevelScreen::BrideDressup, "btn_velmora_dressup.png", true, 655, 304, 0, 3, &DressupView::createScene, 0.5f, true, true},
+    {LevelScreen::GroomDressup, "btn_arvan_tovik_dressu.png", true, 595, 660.5f, 0, 4, &GroomDressup::createScene, 0.5f, true, true},
     {LevelScreen::Wedding, "btn_wedding_day.png", true, 656, 890.5f, 0, 5, nullptr, 0.5f, true, true},
     {LevelScreen::Doli, "btn_doli_decoration.png", true, 371, 869.5f, 0, 6, nullptr, 0.5f, true, true},
     {LevelScreen::Johar, "btn_johar.png", true, 546, 412.5f, 0, 7, nullptr, 0.f, true, true},
