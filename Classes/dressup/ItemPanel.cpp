@@ -545,6 +545,7 @@ void ItemPanelView::MoveParticle(float) {
   if (!row) return;
   auto emitter = AddParticle(itemPanel_.get(), "MoveParticle.plist", itemPanel_->convertToNodeSpace(touchStart_),
                              false, true, 11);
+  emitter->setName("MoveParticle.plist");
   emitter->setScale(sx_, sy_);
   emitter->runAction(eng::Sequence::create({
       eng::MoveTo::create(kFlightSeconds, inItemPanel(row->flightTo)),
@@ -604,6 +605,7 @@ void ItemPanelView::ToolCompleteParticle(float) {
     if (row.category != currentCategory_) continue;
     const eng::Vec2 at = row.atPart == kNoPart ? designPoint(row.x, row.y) : onScreen(row.atPart);
     auto burst = AddParticle(this, row.file, at, false, true, row.z);
+    burst->setName(row.file);
     burst->setScale(sx_, sy_);
   }
 }

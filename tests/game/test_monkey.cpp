@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dressup/ItemPanel.h"
 #include "engine/base/random.h"
 #include "engine/files/file_utils.h"
 #include "game_fixture.h"
@@ -34,7 +35,8 @@ using gametest::kFrame;
 using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
-constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "TransitionFade"};
+constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView",
+                                       "DressupView", "GroomDressup", "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -164,6 +166,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     const std::string name = scene->getName();
     ASSERT_TRUE(std::find(std::begin(kSceneNames), std::end(kSceneNames), name) != std::end(kSceneNames))
         << "unknown scene \"" << name << "\" at " << where();
+    if (name == "DressupView") hairChoosable_ = true;
     checkLook();
     // In the background no time passes: the timing checks wait for the frame loop.
     if (!director().isAnimating()) return;
@@ -229,7 +232,9 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       std::memcpy(&byte, &(state.*flag.field), 1);
       ASSERT_LE(byte, 1u) << flag.name << " at " << where();
     }
-    ASSERT_EQ(state.HairNo, 1) << "nothing on these screens chooses hair, at " << where();
+    if (!hairChoosable_) {
+      ASSERT_EQ(state.HairNo, 1) << "nothing seen so far chooses hair, at " << where();
+    }
   }
 
   bool leaving(eng::Scene& scene) {
@@ -437,10 +442,11 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       const bool toStory = storyVisits_ < mainVisits_;
       lastAction_ = toStory ? "story button" : "home button";
       tapLocal(map->button(toStory ? LevelScreen::Story : LevelScreen::Home));
-    } else if (name == "StoryView") {
-      auto* story = layer<StoryView>();
-      if (!story) return;
-      SettingsMenu* menu = story->settings();
+    } else if (name == "StoryView" || name == "DressupView" || name == "GroomDressup") {
+      SettingsMenu* menu = nullptr;
+      if (auto* story = layer<StoryView>()) menu = story->settings();
+      if (auto* panel = layer<ItemPanelView>()) menu = panel->settings();
+      if (!menu) return;
       if (look().isPreviewOn) {
         lastAction_ = "leave preview";
         tapLocal(menu->item(SettingsMenu::Preview));
@@ -499,6 +505,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   std::string reportedName_;
   size_t arrivals_ = 0;
   int storyVisits_ = 0, mainVisits_ = 0;
+  bool hairChoosable_ = false;
 };
 
 TEST_P(Monkey, KeepsEveryInvariantWhileCyclingThroughTheScenes) {
