@@ -169,8 +169,9 @@ void LevelScreen::ChangeScreen(int target) {
   flow::purgeTextureCache();
   eng::Engine::get().audio().stopAllEffects();   // ends the fountain, the fire and any bird
   NativeInterface::hideMoreButton();
-  flow::setTouchEnabled(false);
   const ButtonRow* row = rowForTarget(target);
+  // An unknown target leaves input as it was: switching it off here would leave the map dead.
   if (!row || !row->open) return;
+  flow::setTouchEnabled(false);
   flow::replaceScene(row->open(), row->fade);
 }

@@ -1,6 +1,8 @@
 #include "story/StoryView.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/scene/actions.h"
 #include "engine/scene/engine.h"
@@ -14,7 +16,7 @@ namespace {
 struct BookRow {
   StoryView::Language language;
   const char* pagePattern;
-  float firstTop;     // x sx: the first page's top and the container's height
+  float firstTop;     // x sx: the first page's top and the container's height, at the least
   bool shownAtStart;
 };
 
@@ -46,11 +48,33 @@ eng::ScenePtr StoryView::createScene() { return flow::makeScene<StoryView>("Stor
 
 eng::Vec2 StoryView::ref(float x, float y) const { return reference_->convertToWorldSpace({x, y}); }
 
-float StoryView::bookHeight(Language language) const { return kBooks[index(language)].firstTop * sx_; }
+float StoryView::bookHeight(Language language) const { return bookHeights_[index(language)]; }
 
 float StoryView::pageTop(Language language, int n) const {
-  return kBooks[index(language)].firstTop * sx_ - static_cast<float>(n - 1) * kPageStep * sx_;
+  return bookHeight(language) - static_cast<float>(n - 1) * kPageStep * sx_;
 }
+
+namespace {
+
+std::string pageFile(const BookRow& book, int n) {
+  char name[40];
+  std::snprintf(name, sizeof name, book.pagePattern, n);
+  return name;
+}
+
+// The book's height in design units: its own height, unless that would leave the end of a
+// page below the container, where no scrolling reaches (the Hindi book's last page starts
+// below its own 9000-high container). The first page stays at the container's top.
+float bookHeightFor(const BookRow& book) {
+  float needed = book.firstTop;
+  for (int n = 1; n <= StoryView::kPages; ++n) {
+    const float height = eng::Sprite::create(pageFile(book, n))->getContentSize().height;
+    needed = std::max(needed, static_cast<float>(n - 1) * kPageStep + height);
+  }
+  return needed;
+}
+
+}  // namespace
 
 eng::Button* StoryView::page(Language language, int n) const { return pages_[index(language)][n - 1].get(); }
 
@@ -105,6 +129,7 @@ void StoryView::init() {
   hindi_->setScale(sx_);
   hindi_->setOpacity(255);
 
+  for (const BookRow& book : kBooks) bookHeights_[index(book.language)] = bookHeightFor(book) * sx_;
   scroll_->setInnerContainerSize({kContainerWidth, bookHeight(Language::English)});
   scroll_->scrollToBottom(0.1f, true);
   scheduleOnce([this](float e) { StartScroll(e); }, 0.3f, "StartScroll");
@@ -115,8 +140,7 @@ void StoryView::init() {
   const float x = scroll_->getContentSize().width / 2.f;
   for (const BookRow& book : kBooks) {
     for (int n = 1; n <= kPages; ++n) {
-      char name[40];
-      std::snprintf(name, sizeof name, book.pagePattern, n);
+      const std::string name = pageFile(book, n);
       auto page = eng::Button::create(name, name, name);
       page->setTouchEnabled(false);   // pages react to nothing but let the view scroll
       page->setAnchorPoint({0.5f, 1.f});

@@ -33,7 +33,8 @@ class StoryView : public eng::Layer {
   SettingsMenu* settings() const { return settings_.get(); }
   float sx() const { return sx_; }
   float sy() const { return sy_; }
-  // The inner container's height for a language, and the top of its page n (1..10).
+  // The inner container's height for a language (tall enough for the whole of its last page),
+  // and the top of its page n (1..10).
   float bookHeight(Language language) const;
   float pageTop(Language language, int n) const;
 
@@ -47,6 +48,7 @@ class StoryView : public eng::Layer {
   eng::NodePtr spark_;
   std::shared_ptr<eng::ScrollView> scroll_;
   std::array<std::array<std::shared_ptr<eng::Button>, kPages>, 2> pages_;
+  std::array<float, 2> bookHeights_{};
   std::unique_ptr<SettingsMenu> settings_;
   eng::TouchListenerPtr listener_;
   eng::Vec2 lastTouch_;

@@ -34,6 +34,13 @@ void TextureCache::addTexture(const std::string& name, TexturePtr texture) {
   textures_[name] = std::move(texture);
 }
 
+std::vector<std::string> TextureCache::names() const {
+  std::vector<std::string> out;
+  out.reserve(textures_.size());
+  for (const auto& [name, texture] : textures_) out.push_back(name);
+  return out;
+}
+
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
 void TextureCache::removeUnusedTextures() {

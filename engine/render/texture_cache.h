@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/texture.h"
 
@@ -22,6 +23,7 @@ class TextureCache {
   void removeAllTextures();
   void removeUnusedTextures();   // drops textures nothing else holds
   size_t size() const { return textures_.size(); }
+  std::vector<std::string> names() const;   // the cached file names, in no order
 
  private:
   FileUtils& files_;

@@ -425,3 +425,21 @@ TEST(CharacterRegistration, EveryTurbanCoversTheGroomsCrown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floating picture is drawn whole: nothing of it touches the edge of its canvas, where it
+// would show as a straight cut.
+TEST(FloatingPictures, LeaveTheirBorderClear) {
+  for (const char* name : {"cloud_1.png", "cloud_2.png"}) {
+    SCOPED_TRACE(name);
+    const Image& img = load(name);
+    ASSERT_GT(img.w, 0);
+    int touching = 0;
+    for (int x = 0; x < img.w; ++x) touching += (img.a(x, 0) > 0) + (img.a(x, img.h - 1) > 0);
+    for (int y = 0; y < img.h; ++y) touching += (img.a(0, y) > 0) + (img.a(img.w - 1, y) > 0);
+    EXPECT_EQ(touching, 0) << "pixels on the border";
+  }
+}
+
+}  // namespace

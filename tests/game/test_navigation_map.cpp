@@ -205,6 +205,7 @@ TEST_F(Map, AnUnknownTargetOnlyRunsTheCommonFirstSteps) {
     EXPECT_EQ(host().count(hostmethod::kHideMoreButton.name), hides + 1);
     EXPECT_FALSE(director().isInTransition());
     EXPECT_EQ(runningSceneName(), "LevelScreen");
+    EXPECT_TRUE(director().getTouchDispatcher().isEnabled()) << "the map stays usable";
   }
 }
 

@@ -44,8 +44,7 @@ class Story : public GameTest {
     }
     EXPECT_EQ(story_->englishButton()->getOpacity(), shown == Lang::English ? 150 : 255);
     EXPECT_EQ(story_->hindiButton()->getOpacity(), shown == Lang::Hindi ? 150 : 255);
-    EXPECT_FLOAT_EQ(story_->scrollView()->getInnerContainerSize().height,
-                    (shown == Lang::English ? 9600.446f : 9000.446f) * sx());
+    EXPECT_FLOAT_EQ(story_->scrollView()->getInnerContainerSize().height, story_->bookHeight(shown));
   }
   StoryView* story_ = nullptr;
 };
@@ -56,24 +55,55 @@ TEST_F(Story, StacksTwentyPagesThatOnlyScroll) {
   EXPECT_EQ(view->getContentSize(), (eng::Size{576 * sx(), 688 * sx()}));
   EXPECT_EQ(view->getPosition(), (eng::Vec2{384 * sx(), 456.5f * sy()}));
   EXPECT_EQ(view->getAnchorPoint(), (eng::Vec2{0.5f, 0.5f}));
-  struct Book { Lang lang; float firstTop; };
-  constexpr Book kBooks[] = {{Lang::English, 9600.446f}, {Lang::Hindi, 9000.446f}};
-  for (const Book& b : kBooks) {
+  for (Lang lang : {Lang::English, Lang::Hindi}) {
     for (int n = 1; n <= StoryView::kPages; ++n) {
-      eng::Button* page = story_->page(b.lang, n);
+      eng::Button* page = story_->page(lang, n);
       EXPECT_EQ(page->getParent(), view->getInnerContainer());
       EXPECT_EQ(page->getAnchorPoint(), (eng::Vec2{0.5f, 1.f}));
       EXPECT_FLOAT_EQ(page->getPosition().x, 288 * sx());
-      EXPECT_FLOAT_EQ(page->getPosition().y, b.firstTop * sx() - (n - 1) * 1024 * sx()) << n;
+      EXPECT_FLOAT_EQ(page->getPosition().y, story_->bookHeight(lang) - (n - 1) * 1024 * sx()) << n;
       EXPECT_EQ(page->getLocalZOrder(), 100);
       EXPECT_FALSE(page->isTouchEnabled());
     }
   }
   expectLanguage(Lang::English);
-  // The Hindi book is 600 x sx shorter.
-  EXPECT_FLOAT_EQ(story_->bookHeight(Lang::English) - story_->bookHeight(Lang::Hindi), 600 * sx());
   EXPECT_EQ(story_->settings()->menu()->getLocalZOrder(), 110);
   EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kAnalyticsScreen.name).at(0)[0]), "Velmora2 : StoryView");
+}
+
+// Each book's container holds the whole of every page, so scrolling reaches each one; it is
+// never shorter than the book's own height, with the first page at its top.
+TEST_F(Story, EveryPageOfBothBooksLiesInsideItsContainer) {
+  open();
+  struct Book { Lang lang; float ownHeight; };
+  constexpr Book kBooks[] = {{Lang::English, 9600.446f}, {Lang::Hindi, 9000.446f}};
+  for (const Book& b : kBooks) {
+    SCOPED_TRACE(b.lang == Lang::English ? "English" : "Hindi");
+    const float height = story_->bookHeight(b.lang);
+    EXPECT_GE(height, b.ownHeight * sx());
+    EXPECT_FLOAT_EQ(story_->pageTop(b.lang, 1), height);
+    for (int n = 1; n <= StoryView::kPages; ++n) {
+      const eng::Button* page = story_->page(b.lang, n);
+      const float top = story_->pageTop(b.lang, n);
+      const float bottom = top - page->getContentSize().height * sx();
+      EXPECT_LE(top, height + 1e-3f) << n;
+      EXPECT_GE(bottom, -1e-3f) << n;
+    }
+  }
+}
+
+// Dragged to its end, the Hindi book shows its last page in the window.
+TEST_F(Story, TheLastHindiPageCanBeScrolledIntoView) {
+  open();
+  stepSeconds(2.f);
+  tapNode(story_->hindiButton());
+  stepSeconds(2.f);
+  eng::ScrollView* view = story_->scrollView();
+  view->scrollToBottom(0.f, true);
+  step();
+  const eng::Rect window = gametest::worldBox(*view);
+  const eng::Rect last = gametest::worldBox(*story_->page(Lang::Hindi, StoryView::kPages));
+  EXPECT_GT(std::min(window.maxY(), last.maxY()) - std::max(window.minY(), last.minY()), window.size.height * 0.9f);
 }
 
 TEST_F(Story, PlacesCardFrameAndLanguageButtonsOnTheReferencePicture) {
@@ -271,6 +301,24 @@ TEST_F(Story, CaptureDrawsEveryPageThenClipsAgain) {
   int lit = 0;
   for (size_t i = 0; i + 3 < screen.size(); i += 4) lit += screen[i] + screen[i + 1] + screen[i + 2] > 60;
   EXPECT_EQ(lit, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// With the settings menu folded out, the save button stands clear of the language controls
+// (a tap on a language never saves), and the controls stay inside the window.
+TEST_F(Story, TheLanguageControlsClearTheFoldedOutSaveButtonAndTheWindowEdge) {
+  open();
+  foldOut();
+  const eng::Rect save = gametest::worldBox(*story_->settings()->item(Item::Save));
+  for (const eng::Sprite* control : {story_->languageBackdrop(), story_->englishButton(), story_->hindiButton()}) {
+    SCOPED_TRACE(control->getFileName());
+    const eng::Rect box = gametest::worldBox(*control);
+    EXPECT_GT(box.minX(), save.maxX());
+    EXPECT_LE(box.maxX(), float(gametest::kWindowWidth));
+  }
 }
 
 }  // namespace

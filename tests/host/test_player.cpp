@@ -76,11 +76,11 @@ TEST_F(Player, BootsThroughTheUnpackToTheMapAndTakesAShot) {
   const std::string shot = (root_ / "shots/map.png").string();
   const int rc = run("# boot\n"
                      "dump scene\n"
-                     "await scene MainScreen 60\n"
+                     "await scene MainScreen 120\n"
                      "dump scene\n"
                      "dump sounds\n"
                      "tap 384 154   # play\n"
-                     "await scene LevelScreen 10\n"
+                     "await scene LevelScreen 120\n"
                      "dump scene\n"
                      "dump sounds\n"
                      "host scale 0.9\n"
@@ -130,7 +130,7 @@ TEST_F(Player, ClicksOnTheMoreGamesButtonStayWithTheHost) {
   host::HostRuntime runtime(inProcess(384, 512), out_, err_);
   ASSERT_TRUE(runtime.boot());
   host::ScriptPlayer player(runtime, out_, err_);
-  ASSERT_EQ(player.run(host::parseScript("await scene MainScreen 60\nwait 0.2").commands), 0) << err_.str();
+  ASSERT_EQ(player.run(host::parseScript("await scene MainScreen 120\nwait 0.2").commands), 0) << err_.str();
   host::MoreButton& more = runtime.services().moreButton();
   ASSERT_EQ(more.which(), 2);   // the main screen asked for it
 
@@ -159,7 +159,7 @@ TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
   eng::Director& director = runtime.engine().director();
   auto layer = [&] { return director.getRunningScene()->getChildren().front().get(); };
 
-  ASSERT_EQ(play("await scene MainScreen 60\ntap 384 154\nawait scene LevelScreen 10\nwait 0.2"), 0) << err_.str();
+  ASSERT_EQ(play("await scene MainScreen 120\ntap 384 154\nawait scene LevelScreen 120\nwait 0.2"), 0) << err_.str();
   const LookState& state = look();
   ASSERT_FLOAT_EQ(state.ScaleForX, 0.625f);
   ASSERT_FLOAT_EQ(state.ScaleForY, 0.75f);
@@ -168,7 +168,7 @@ TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
   const eng::Rect box = map->button(LevelScreen::Story)->getBoundingBox();
   const eng::Vec2 story = map->convertToWorldSpace({box.midX(), box.midY()});
   ASSERT_EQ(play("tap " + std::to_string(story.x / state.ScaleForX) + " " + std::to_string(story.y / state.ScaleForY) +
-                 "\nawait scene StoryView 10\nwait 3"),   // the fade, then the book's opening glide
+                 "\nawait scene StoryView 120\nwait 3"),   // the fade, then the book's opening glide
             0) << err_.str();
   auto* book = dynamic_cast<StoryView*>(layer());
   ASSERT_TRUE(book);

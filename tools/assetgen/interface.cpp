@@ -763,12 +763,16 @@ void tileBack(Pack& pack) {
   pack.addImage("default_tile_back.png", c.surface());
 }
 
+// The backdrop and both buttons fit between the settings menu's save button (its right edge
+// at x 563 of the design frame when folded out) and the window's right edge: the backdrop is
+// centred on 656 and the buttons on 604.42 and 712.29.
 void languageButtons(Pack& pack) {
+  constexpr int kBackW = 182, kBackH = 90, kButtonW = 68, kButtonH = 66;
   {
-    Canvas c(250, 90);
-    roundedRect(c.cr(), 4, 6, 242, 78, 36);
-    linearFill(c.cr(), 0, 6, 0, 84, hex(0x8a1a4a, 0.9), hex(0x4a0a2a, 0.9));
-    roundedRect(c.cr(), 4, 6, 242, 78, 36);
+    Canvas c(kBackW, kBackH);
+    roundedRect(c.cr(), 4, 6, kBackW - 8, kBackH - 12, 36);
+    linearFill(c.cr(), 0, 6, 0, kBackH - 6, hex(0x8a1a4a, 0.9), hex(0x4a0a2a, 0.9));
+    roundedRect(c.cr(), 4, 6, kBackW - 8, kBackH - 12, 36);
     setColor(c.cr(), hex(0xf2c24a));
     cairo_set_line_width(c.cr(), 4);
     cairo_stroke(c.cr());
@@ -778,19 +782,20 @@ void languageButtons(Pack& pack) {
     const char* file;
     const char* word;
     const char* family;
+    double size;
     uint32_t color;
   };
-  constexpr Lang kLangs[] = {{"btn_Language_english.png", "English", "Liberation Sans", kTeal},
-                             {"btn_Language_hindi.png", "हिंदी", "Lohit Devanagari", kOrange}};
+  constexpr Lang kLangs[] = {{"btn_Language_english.png", "English", "Liberation Sans", 16, kTeal},
+                             {"btn_Language_hindi.png", "हिंदी", "Lohit Devanagari", 20, kOrange}};
   for (const Lang& l : kLangs) {
-    Canvas c(106, 66);
-    glossyRect(c.cr(), 3, 3, 100, 56, 26, hex(l.color));
+    Canvas c(kButtonW, kButtonH);
+    glossyRect(c.cr(), 3, 3, kButtonW - 6, kButtonH - 10, 26, hex(l.color));
     TextStyle t;
     t.family = l.family;
-    t.size = 24;
+    t.size = l.size;
     t.outline = darker(hex(l.color), 0.5);
     t.outlineWidth = 2;
-    drawText(c.cr(), l.word, 53, 31, t);
+    drawText(c.cr(), l.word, kButtonW / 2.0, 31, t);
     pack.addImage(l.file, c.surface());
   }
 }

@@ -50,10 +50,14 @@ void tree(cairo_t* cr, double x, double y, double r, Rgba leaf) {
   }
 }
 
+// Puffs as (x, y) of the box and radius of its width.
+constexpr double kCloudPuffs[][3] = {{0.2, 0.62, 0.2}, {0.38, 0.45, 0.26}, {0.6, 0.4, 0.3}, {0.8, 0.6, 0.2}, {0.5, 0.68, 0.22}};
+constexpr double kCloudShadowDrop = 4;
+
 void cloud(cairo_t* cr, double x, double y, double w, double h) {
-  const double blobs[][3] = {{0.2, 0.62, 0.2}, {0.38, 0.45, 0.26}, {0.6, 0.4, 0.3}, {0.8, 0.6, 0.2}, {0.5, 0.68, 0.22}};
+  const auto& blobs = kCloudPuffs;
   for (const auto& b : blobs) {
-    cairo_arc(cr, x + b[0] * w, y + b[1] * h + 4, b[2] * w * 0.9, 0, 2 * kPi);
+    cairo_arc(cr, x + b[0] * w, y + b[1] * h + kCloudShadowDrop, b[2] * w * 0.9, 0, 2 * kPi);
     cairo_set_source_rgba(cr, 0.55, 0.65, 0.8, 0.25);
     cairo_fill(cr);
   }
@@ -61,6 +65,29 @@ void cloud(cairo_t* cr, double x, double y, double w, double h) {
     cairo_arc(cr, x + b[0] * w, y + b[1] * h, b[2] * w * 0.9, 0, 2 * kPi);
     radialFill(cr, x + b[0] * w, y + b[1] * h - b[2] * w * 0.5, b[2] * w * 1.4, hex(0xffffff), hex(0xdde8f5));
   }
+}
+
+// A cloud drawn whole inside its own picture: the puffs' extent (with the shadow below) is
+// worked out from the puff table and fitted into the canvas less a margin, so no puff is cut
+// off flat at an edge.
+void cloudPicture(Pack& pack, const char* name, int width, int height) {
+  constexpr double kMargin = 4;
+  const double w = width, h = height;
+  double x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (const auto& b : kCloudPuffs) {
+    const double cx = b[0] * w, cy = b[1] * h, r = b[2] * w * 0.9;
+    x0 = std::min(x0, cx - r);
+    x1 = std::max(x1, cx + r);
+    y0 = std::min(y0, cy - r);
+    y1 = std::max(y1, cy + r + kCloudShadowDrop);
+  }
+  const double k = std::min((w - 2 * kMargin) / (x1 - x0), (h - 2 * kMargin) / (y1 - y0));
+  Canvas c(width, height);
+  cairo_t* cr = c.cr();
+  cairo_translate(cr, (w - (x1 - x0) * k) / 2 - x0 * k, (h - (y1 - y0) * k) / 2 - y0 * k);
+  cairo_scale(cr, k, k);
+  cloud(cr, 0, 0, w, h);
+  pack.addImage(name, c.surface());
 }
 
 // A dome palace silhouette centred on x, standing on `base`.
@@ -867,16 +894,8 @@ void drawScenery(Pack& pack) {
   fullPicture(pack, "default_bg.png", drawMainBackground);
   fullPicture(pack, "bg_default.png", drawDressingRoom);
   fullPicture(pack, "bg_doli_decoration.jpg", drawCourtyard);
-  {
-    Canvas c(340, 170);
-    cloud(c.cr(), 10, 10, 320, 150);
-    pack.addImage("cloud_1.png", c.surface());
-  }
-  {
-    Canvas c(260, 130);
-    cloud(c.cr(), 8, 8, 244, 114);
-    pack.addImage("cloud_2.png", c.surface());
-  }
+  cloudPicture(pack, "cloud_1.png", 340, 170);
+  cloudPicture(pack, "cloud_2.png", 260, 130);
   for (int n = 1; n <= kHallCount; ++n) {
     Canvas c(kFrameW, kFrameH);
     drawHall(c.cr(), n);
