@@ -1,14 +1,7 @@
 #include "host/gallery.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
-#include "host/posix_io.h"
 
 namespace host {
 namespace {
@@ -18,8 +11,9 @@ constexpr int kMaxTries = 10000;
 }  // namespace
 
 std::string picturesFolder(const EnvLookup& env) {
+  // The base-directory rules take only absolute paths; a relative one is ignored.
   const char* pictures = env("XDG_PICTURES_DIR");
-  if (pictures && *pictures) return std::string(pictures) + "/Velmora2";
+  if (pictures && pictures[0] == '/') return std::string(pictures) + "/Velmora2";
   const char* home = env("HOME");
   return std::string(home && *home ? home : ".") + "/Pictures/Velmora2";
 }
@@ -41,17 +35,11 @@ std::string copyToGallery(const std::string& source, const std::string& folder, 
 
   for (int n = 1; n <= kMaxTries; ++n) {
     const std::string path = folder + "/velmora2-" + stamp + "-" + std::to_string(n) + ".jpg";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      eng::log("gallery: cannot create %s: %s", path.c_str(), std::strerror(errno));
-      return {};
-    }
-    const bool ok = writeAll(fd, data->data(), data->size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
+    // Written whole under a temporary name first, then given a name nothing stands at.
+    const auto status = eng::FileUtils::writeFile(path, data->data(), data->size(), eng::FileUtils::WriteMode::CreateNew);
+    if (status == eng::FileUtils::WriteStatus::Exists) continue;
+    if (status != eng::FileUtils::WriteStatus::Written) {
       eng::log("gallery: cannot write %s", path.c_str());
-      ::unlink(path.c_str());
       return {};
     }
     return path;

@@ -1,6 +1,7 @@
 // The desktop's "gallery": a folder of the user's pictures for the game. A saved picture gets a
-// new name every time (velmora2-YYYYMMDD-HHMMSS-N.jpg, created exclusively), so nothing the
-// player saved before is ever overwritten.
+// new name every time (velmora2-YYYYMMDD-HHMMSS-N.jpg), written whole under a temporary name
+// and then given a name nothing stands at, so nothing the player saved before is ever
+// overwritten and no half-written picture ever appears.
 #pragma once
 
 #include <ctime>
@@ -10,7 +11,7 @@
 
 namespace host {
 
-// $XDG_PICTURES_DIR/Velmora2, else $HOME/Pictures/Velmora2.
+// $XDG_PICTURES_DIR/Velmora2 when it is an absolute path, else $HOME/Pictures/Velmora2.
 std::string picturesFolder(const EnvLookup& env);
 
 // Copies `source` into `folder` (made when missing) under a fresh name for the time `now`.

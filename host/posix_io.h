@@ -1,5 +1,5 @@
-// Small POSIX file helpers the host's writers share (the gallery's exclusive copies and the
-// archive unpacker's staged files). Depends on: the C library only.
+// Small POSIX file helpers of the host's own writers (the archive unpacker's staged files).
+// Depends on: the C library only.
 #pragma once
 
 #include <cstddef>

@@ -248,12 +248,15 @@ void SettingsMenu::capture(bool share) {
   showSceneControls(true, SettingsMenuConfig::Reason::Capture);
 
   // The engine keeps the target alive until the file is written after the next drawing
-  // pass; the host is asked only once the file exists.
-  target->saveToFile(kCaptureFile, eng::ImageFormat::JPEG, true,
-                     [share](eng::RenderTexture&, const std::string&) {
-                       if (share)
-                         NativeInterface::OpenShareActivityWithScore(0);
-                       else
-                         NativeInterface::SaveImageToGallery();
-                     });
+  // pass; the host is asked only once the file exists. A capture that cannot be written (the
+  // data folder full or read-only) tells the player just as a failed gallery copy does.
+  target->saveToFile(
+      kCaptureFile, eng::ImageFormat::JPEG, true,
+      [share](eng::RenderTexture&, const std::string&) {
+        if (share)
+          NativeInterface::OpenShareActivityWithScore(0);
+        else
+          NativeInterface::SaveImageToGallery();
+      },
+      [](const std::string&) { NativeInterface::nativeImageDownloaded(false); });
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,46 @@ bool writeAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+const char* whatStands(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something that is not a file";
+}
+
+// Renames without ever replacing: the kernel's no-replace rename where there is one, a hard
+// link (which fails on an existing name) elsewhere.
+int renameNoReplace(const char* from, const char* to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
+
+// A fresh temporary beside `path`, created exclusively with mode 0666 so that the umask
+// decides a new file's permissions as it would for any other file the player makes.
+int createTemporary(const std::string& path, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// errno of the failure, kept across the log line that reports it.
+FileUtils::WriteStatus failWith(FileUtils::WriteStatus status, int error) {
+  errno = error;
+  return status;
+}
+
 }  // namespace
 
 void FileUtils::setWritablePath(const std::string& dir) { writable_ = withSlash(dir); }
@@ -72,47 +114,112 @@ bool FileUtils::isFileExist(const std::string& path) {
 bool FileUtils::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  // Non-blocking open: a FIFO at the path must not stall the game before the check below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return std::nullopt;
+  }
   std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(std::min<off_t>(std::max<off_t>(st.st_size, 0), off_t(kMaxReadBytes))));
   uint8_t buffer[64 * 1024];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    if (bytes.size() + n > kMaxReadBytes) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (bytes.size() + size_t(n) > kMaxReadBytes) {
       log("files: %s is larger than %zu bytes, not read", path.c_str(), kMaxReadBytes);
-      std::fclose(f);
+      ::close(fd);
       return std::nullopt;
     }
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
+  ::close(fd);
   return bytes;
 }
 
-bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size) {
-  const std::string dir = parentDir(path);
-  std::string temp = path + ".tmpXXXXXX";
-  const int fd = ::mkstemp(temp.data());
+FileUtils::WriteStatus FileUtils::writeFile(const std::string& path, const void* data, size_t size, WriteMode mode) {
+  struct stat st {};
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) {
+    const int error = errno;
+    log("files: cannot write %s: %s", path.c_str(), std::strerror(error));
+    return failWith(WriteStatus::Failed, error);
+  }
+  if (exists && mode == WriteMode::CreateNew) return failWith(WriteStatus::Exists, EEXIST);
+  if (exists && !S_ISREG(st.st_mode)) {
+    log("files: %s is %s; left as it is, nothing written", path.c_str(), whatStands(st.st_mode));
+    return failWith(WriteStatus::Refused, S_ISDIR(st.st_mode) ? EISDIR : EPERM);
+  }
+  // A file the player made read-only stays as it is, even for root (who may write anything).
+  if (exists && ((st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+    log("files: %s is read-only; left as it is, nothing written", path.c_str());
+    return failWith(WriteStatus::Refused, EACCES);
+  }
+
+  std::string temp;
+  const int fd = createTemporary(path, temp);
   if (fd < 0) {
-    log("files: cannot create a temporary file for %s: %s", path.c_str(), std::strerror(errno));
-    return false;
+    const int error = errno;
+    log("files: cannot write %s (no temporary file beside it): %s", path.c_str(), std::strerror(error));
+    return failWith(WriteStatus::Failed, error);
   }
-  const bool written = writeAll(fd, data, size) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    log("files: cannot write %s: %s", path.c_str(), std::strerror(errno));
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) {
+    ok = (mode == WriteMode::CreateNew ? renameNoReplace(temp.c_str(), path.c_str())
+                                       : ::rename(temp.c_str(), path.c_str())) == 0;
+    error = errno;
+  }
+  if (!ok) {
     ::unlink(temp.c_str());
-    return false;
+    if (mode == WriteMode::CreateNew && error == EEXIST) return failWith(WriteStatus::Exists, error);
+    log("files: cannot write %s: %s", path.c_str(), std::strerror(error));
+    return failWith(WriteStatus::Failed, error);
   }
-  // The rename is durable only once the directory entry is on disk too.
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  syncDirectory(parentDir(path));   // the new name is durable only once its directory is
+  return WriteStatus::Written;
+}
+
+std::string FileUtils::moveAside(const std::string& path, const std::string& suffix) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    log("files: %s is not a file to move aside", path.c_str());
+    return {};
   }
-  return true;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string aside = path + suffix + (n == 0 ? std::string() : "." + std::to_string(n));
+    if (renameNoReplace(path.c_str(), aside.c_str()) == 0) {
+      syncDirectory(parentDir(path));
+      return aside;
+    }
+    if (errno != EEXIST) {
+      log("files: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+      return {};
+    }
+  }
+  log("files: no free name left to move %s aside", path.c_str());
+  return {};
+}
+
+bool FileUtils::syncDirectory(const std::string& dir) {
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  const bool ok = ::fsync(dfd) == 0;
+  ::close(dfd);
+  return ok;
 }
 
 bool FileUtils::createDirectories(const std::string& dir) {

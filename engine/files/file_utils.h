@@ -32,10 +32,31 @@ class FileUtils {
 
   static bool isFileExist(const std::string& path);
   static bool removeFile(const std::string& path);
+  // Only a regular file is read (a FIFO or a device at the path would block or never end).
   static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
-  // Writes through a temporary file in the same directory, flushed, then renamed over.
-  static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+
+  // Every writer of the player's files goes through writeFile: the bytes go to a temporary
+  // file in the same directory, are flushed, and only then take the name, so a crash leaves
+  // the old file or the new one, never half of one. Only a regular file the program may
+  // write is replaced (or a missing one created): a symbolic link, a directory, a device, a
+  // FIFO, a socket or a read-only file at the path is left alone with one log line, and the
+  // write fails. On failure errno says why (ENOSPC, EACCES, EEXIST for CreateNew, ...).
+  enum class WriteMode {
+    Replace,     // an existing regular file is replaced, keeping its permissions
+    CreateNew,   // fails with Exists when anything stands at the path: nothing is replaced
+  };
+  enum class WriteStatus { Written, Exists, Refused, Failed };
+  static WriteStatus writeFile(const std::string& path, const void* data, size_t size,
+                               WriteMode mode = WriteMode::Replace);
+  static bool writeFileAtomic(const std::string& path, const void* data, size_t size) {
+    return writeFile(path, data, size, WriteMode::Replace) == WriteStatus::Written;
+  }
+  // Renames a regular file at `path` to the first free name of path + suffix, path + suffix
+  // + ".1", ".2", ..., never over anything. Returns the new name, or "" (with a log line).
+  static std::string moveAside(const std::string& path, const std::string& suffix);
   static bool createDirectories(const std::string& dir);
+  // Flushes a directory's entries (new and renamed names) to disk.
+  static bool syncDirectory(const std::string& dir);
 
  private:
   std::string writable_;

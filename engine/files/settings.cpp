@@ -1,6 +1,7 @@
 #include "engine/files/settings.h"
 
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@ namespace eng {
 namespace {
 
 constexpr const char* kRoot = "userDefaultRoot";
+constexpr const char* kDamagedSuffix = ".damaged";
 
 std::string formatFloat(float v) {
   char buffer[32];
@@ -46,37 +48,43 @@ bool parseValue(const std::string& type, const std::string& text, std::variant<f
 }  // namespace
 
 Settings::Settings(std::string path) : path_(std::move(path)) {
-  if (!FileUtils::isFileExist(path_)) return;
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) != 0) return;   // no file yet: defaults, silently
+  if (S_ISLNK(st.st_mode))
+    log("settings: %s is a symbolic link: read through it, but never replaced or written through", path_.c_str());
   const auto bytes = FileUtils::readFile(path_);
   if (!bytes) {
-    log("settings: cannot read %s; using defaults", path_.c_str());
+    log("settings: cannot read %s; using defaults, and the file is kept as %s%s before the next save",
+        path_.c_str(), path_.c_str(), kDamagedSuffix);
+    damaged_ = true;
     return;
   }
   pugi::xml_document doc;
   const auto parsed = doc.load_buffer(bytes->data(), bytes->size());
-  if (!parsed) {
-    log("settings: %s is damaged (%s at byte %td); using defaults", path_.c_str(), parsed.description(),
-        parsed.offset);
-    return;
-  }
-  const pugi::xml_node root = doc.child(kRoot);
+  const pugi::xml_node root = parsed ? doc.child(kRoot) : pugi::xml_node();
   if (!root) {
-    log("settings: %s has no <%s> element; using defaults", path_.c_str(), kRoot);
+    if (!parsed)
+      log("settings: %s is damaged (%s at byte %td); using defaults, and the file is kept as %s%s before the next save",
+          path_.c_str(), parsed.description(), parsed.offset, path_.c_str(), kDamagedSuffix);
+    else
+      log("settings: %s has no <%s> element; using defaults, and the file is kept as %s%s before the next save",
+          path_.c_str(), kRoot, path_.c_str(), kDamagedSuffix);
+    damaged_ = true;
     return;
   }
-  std::map<std::string, Value> loaded;
+  // One bad entry costs only itself: every good one is kept.
   for (const pugi::xml_node entry : root.children()) {
     if (entry.type() != pugi::node_element) continue;
     const std::string key = entry.attribute("key").as_string();
+    const std::string type = entry.attribute("type").as_string("string");
     Value v;
-    if (std::string(entry.name()) != "entry" || key.empty() ||
-        !parseValue(entry.attribute("type").as_string("string"), entry.text().as_string(), v)) {
-      log("settings: %s has a bad entry '%s'; using defaults", path_.c_str(), key.c_str());
-      return;
+    if (std::string(entry.name()) != "entry" || key.empty() || !parseValue(type, entry.text().as_string(), v)) {
+      log("settings: %s: skipped the bad entry <%s key=\"%s\" type=\"%s\">", path_.c_str(), entry.name(), key.c_str(),
+          type.c_str());
+      continue;
     }
-    loaded[key] = std::move(v);
+    values_[key] = std::move(v);
   }
-  values_ = std::move(loaded);
 }
 
 float Settings::getFloat(const std::string& key, float fallback) const {
@@ -116,6 +124,19 @@ void Settings::setBool(const std::string& key, bool v) { values_[key] = v; }
 void Settings::setString(const std::string& key, const std::string& v) { values_[key] = v; }
 
 bool Settings::flush() {
+  if (damaged_) {
+    // The unreadable file may still be the player's only copy: it goes aside, never under.
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0) {
+      const std::string aside = FileUtils::moveAside(path_, kDamagedSuffix);
+      if (aside.empty()) {
+        log("settings: %s could not be moved aside; not written, so nothing of it is lost", path_.c_str());
+        return false;
+      }
+      log("settings: the unreadable %s is kept as %s", path_.c_str(), aside.c_str());
+    }
+    damaged_ = false;
+  }
   pugi::xml_document doc;
   auto decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";

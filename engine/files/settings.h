@@ -1,7 +1,11 @@
 // engine/files/settings.h — the key-value settings store, kept as one XML file
 // (<userDefaultRoot><entry key="K" type="float|int|bool|string">V</entry>...) that is
-// written atomically on flush. A damaged or unreadable file logs one line and the store
-// starts from defaults; the damaged file is left untouched until the next flush replaces it.
+// written atomically on flush. A bad entry (unknown type, a value that does not fit it, no
+// key) is skipped with a log line and every good entry is kept. A file that cannot be read
+// at all logs one line and the store starts from defaults; the next flush first moves that
+// file aside (UserDefault.xml.damaged, or .damaged.1, .damaged.2, ... when taken) and never
+// writes over it. A symbolic link at the file's name is read through but never replaced or
+// written through (the atomic write refuses it): a link may point anywhere.
 // Depends on: base, file_utils, pugixml.
 #pragma once
 
@@ -29,6 +33,7 @@ class Settings {
   using Value = std::variant<float, int, bool, std::string>;
   std::string path_;
   std::map<std::string, Value> values_;
+  bool damaged_ = false;   // a file stands at path_ that could not be read: keep it aside on flush
 };
 
 }  // namespace eng

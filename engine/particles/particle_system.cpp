@@ -20,7 +20,7 @@ struct ParticleSystem::State {
   PositionType positionType = PositionType::Free;
   BlendFunc blend = BlendFunc::premultiplied();
   bool autoRemove = false;
-  std::string file;             // the description's path, for a texture beside it
+  std::string file;             // the description's path: log lines and the embedded texture's key
   TexturePtr texture;
   bool textureResolved = false;
   std::vector<Quad> quads;
@@ -39,9 +39,10 @@ BlendFunc premultipliedBlend(uint32_t src, uint32_t dst) {
   return b;
 }
 
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// The last component of a name written on any platform ('/' or '\\' between folders).
+std::string baseName(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
@@ -134,8 +135,15 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& world, uint8_t opaci
       }
     }
     if (!s.texture && !c.textureFileName.empty() && engine) {
-      const std::string beside = directoryOf(s.file) + c.textureFileName;
-      s.texture = engine->textures().addImage(FileUtils::isFileExist(beside) ? beside : c.textureFileName);
+      // A description names its picture, not a place: only the base name is looked up, and
+      // only in the search paths, so "../../../etc/passwd" or an absolute name opens nothing
+      // outside them.
+      const std::string name = baseName(c.textureFileName);
+      if (name.empty() || name == "." || name == "..")
+        log("particles: %s: texture name '%s' has no file name; drawn untextured", s.file.c_str(),
+            c.textureFileName.c_str());
+      else
+        s.texture = engine->textures().addImage(name);
     }
   }
   const Texture2D* texture = s.texture ? s.texture.get() : renderer.whiteTexture();

@@ -100,22 +100,27 @@ Image RenderTexture::readImage() {
   return target_->toImage(*r);
 }
 
-void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback done) {
+void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback done,
+                               SaveFailedCallback failed) {
   Engine* engine = Engine::tryGet();
   Renderer* r = engineRenderer("saveToFile");
   if (!r) return;
   const std::string path = (!fileName.empty() && fileName[0] == '/') ? fileName : engine->files().writablePath() + fileName;
   auto self = std::static_pointer_cast<RenderTexture>(shared_from_this());
-  r->runAfterDraw([self, path, format, withAlpha, done = std::move(done)]() {
+  r->runAfterDraw([self, path, format, withAlpha, done = std::move(done), failed = std::move(failed)]() {
     Image image = self->readImage();
     if (image.empty()) {
       log("RenderTexture::saveToFile: %s: nothing could be read back", path.c_str());
+      if (failed) failed(path);
       return;
     }
     if (!withAlpha) {
       for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     }
-    if (!saveImageFile(image, path, format)) return;   // saveImageFile has logged why
+    if (!saveImageFile(image, path, format)) {   // saveImageFile has logged why
+      if (failed) failed(path);
+      return;
+    }
     if (done) done(*self, path);
   });
 }

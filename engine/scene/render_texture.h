@@ -29,9 +29,11 @@ class RenderTexture : public Node {
 
   // Queues writing the target to `fileName` in the writable directory (or to an absolute
   // path) after the next drawing pass; then `done` runs on the main thread with the full
-  // path. When writing fails: one log line and `done` does not run.
+  // path. When writing fails: one log line, `done` does not run and `failed` does.
   using SaveCallback = std::function<void(RenderTexture& texture, const std::string& fullPath)>;
-  void saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback done = {});
+  using SaveFailedCallback = std::function<void(const std::string& fullPath)>;
+  void saveToFile(const std::string& fileName, ImageFormat format, bool withAlpha, SaveCallback done = {},
+                  SaveFailedCallback failed = {});
   Image readImage();   // the target now, top row first, straight alpha
 
   Sprite& getSprite() { return *sprite_; }

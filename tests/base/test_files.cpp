@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,108 @@ TEST(FileUtils, AFailedAtomicWriteKeepsWhatWasThereAndLeavesNoTemporary) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(root.str())) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"settings"});
+}
+
+// Only a regular file is replaced: whatever else stands at the path stays exactly as it was,
+// the write fails with one log line, and no temporary is left beside it.
+TEST(FileUtils, AtomicWriteLeavesAnythingButAWritableFileAlone) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& at, const std::string& beside);
+    eng::FileUtils::WriteStatus status;
+  };
+  const Case kCases[] = {
+      {"fifo", [](const std::string& at, const std::string&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       eng::FileUtils::WriteStatus::Refused},
+      {"symlink", [](const std::string& at, const std::string& beside) {
+         std::ofstream(beside) << "the player's file";
+         fs::create_symlink(beside, at);
+       }, eng::FileUtils::WriteStatus::Refused},
+      {"dangling symlink", [](const std::string& at, const std::string& beside) { fs::create_symlink(beside, at); },
+       eng::FileUtils::WriteStatus::Refused},
+      {"directory", [](const std::string& at, const std::string&) { fs::create_directory(at); },
+       eng::FileUtils::WriteStatus::Refused},
+      {"read-only file", [](const std::string& at, const std::string&) {
+         std::ofstream(at) << "kept";
+         fs::permissions(at, fs::perms::owner_read | fs::perms::group_read);
+       }, eng::FileUtils::WriteStatus::Refused},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir root;
+    const std::string at = root.str() + "/target.png", beside = root.str() + "/elsewhere.txt";
+    c.make(at, beside);
+    struct stat before {};
+    ASSERT_EQ(::lstat(at.c_str(), &before), 0);
+    const std::string beforeTarget = testsupport::readFile(beside);
+    testsupport::LogCapture log;
+    EXPECT_EQ(eng::FileUtils::writeFile(at, "new", 3), c.status);
+    EXPECT_FALSE(eng::FileUtils::writeFileAtomic(at, "new", 3));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find(at), std::string::npos) << log.lines[0];
+    struct stat after {};
+    ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(testsupport::readFile(beside), beforeTarget);
+    for (const auto& e : fs::directory_iterator(root.str()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+TEST(FileUtils, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
+  TempDir root;
+  const std::string p = root.file("UserDefault.xml", "old");
+  fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(eng::FileUtils::writeFileAtomic(p, "new", 3));
+  EXPECT_EQ(testsupport::readFile(p), "new");
+  EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(FileUtils, CreateNewNeverReplacesAnything) {
+  TempDir root;
+  const std::string kept = root.file("kept.jpg", "earlier picture");
+  const std::string link = root.str() + "/link.jpg";
+  fs::create_symlink(kept, link);
+  for (const std::string& at : {kept, link}) {
+    EXPECT_EQ(eng::FileUtils::writeFile(at, "new", 3, eng::FileUtils::WriteMode::CreateNew),
+              eng::FileUtils::WriteStatus::Exists) << at;
+  }
+  EXPECT_EQ(testsupport::readFile(kept), "earlier picture");
+  EXPECT_TRUE(fs::is_symlink(link));
+  const std::string fresh = root.str() + "/fresh.jpg";
+  EXPECT_EQ(eng::FileUtils::writeFile(fresh, "new", 3, eng::FileUtils::WriteMode::CreateNew),
+            eng::FileUtils::WriteStatus::Written);
+  EXPECT_EQ(testsupport::readFile(fresh), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root.str()), fs::directory_iterator()), 3);
+}
+
+TEST(FileUtils, MoveAsideTakesTheFirstFreeName) {
+  TempDir root;
+  const std::string p = root.str() + "/UserDefault.xml";
+  const char* const expected[] = {".damaged", ".damaged.1", ".damaged.2"};
+  for (int i = 0; i < 3; ++i) {
+    std::ofstream(p) << "damaged " << i;
+    EXPECT_EQ(eng::FileUtils::moveAside(p, ".damaged"), p + expected[i]);
+    EXPECT_FALSE(fs::exists(p));
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(testsupport::readFile(p + expected[i]), "damaged " + std::to_string(i));
+  testsupport::LogCapture log;
+  EXPECT_EQ(eng::FileUtils::moveAside(p, ".damaged"), "");   // nothing there to move
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(FileUtils, ReadFileTakesOnlyRegularFiles) {
+  TempDir root;
+  const std::string fifo = root.str() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(eng::FileUtils::readFile(fifo).has_value());   // returns at once, no writer needed
+  EXPECT_FALSE(eng::FileUtils::readFile(root.str()).has_value());
+  const std::string file = root.file("f.txt", "through the link");
+  fs::create_symlink(file, root.str() + "/link");
+  const auto bytes = eng::FileUtils::readFile(root.str() + "/link");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "through the link");
 }
 
 TEST(FileUtils, CreateDirectories) {

@@ -354,4 +354,25 @@ TEST_F(Capture, SomeActivitiesAlsoWaitForTheShareItem) {
   }
 }
 
+// A capture that cannot be written (here a folder stands at its name, which no writer
+// replaces) asks the host for nothing and tells the player as a failed gallery copy does.
+TEST_F(Capture, ACaptureThatCannotBeWrittenTellsThePlayer) {
+  ASSERT_TRUE(eng::FileUtils::createDirectories(capturePath()));
+  for (const Item tapped : {Item::Save, Item::Share}) {
+    SCOPED_TRACE(int(tapped));
+    const size_t before = host().count(hostmethod::kMessageBox.name);
+    open();
+    foldOut();
+    tapItem(tapped);
+    step(2);
+    EXPECT_EQ(host().count(hostmethod::kSaveImageToLibrary.name), 0u);
+    EXPECT_EQ(host().count(hostmethod::kOpenShare.name), 0u);
+    ASSERT_EQ(host().count(hostmethod::kMessageBox.name), before + 1);
+    const auto& args = host().calls(hostmethod::kMessageBox.name).back();
+    EXPECT_EQ(std::get<std::string>(args[0]),
+              "There is some problem in downloading the Image. Please try after some time.");
+    EXPECT_EQ(std::get<std::string>(args[1]), "");
+  }
+}
+
 }  // namespace

@@ -180,6 +180,10 @@ TEST(Gallery, FolderFollowsThePicturesDirectory) {
   };
   EXPECT_EQ(host::picturesFolder(env({{"HOME", "/home/p"}})), "/home/p/Pictures/Velmora2");
   EXPECT_EQ(host::picturesFolder(env({{"HOME", "/home/p"}, {"XDG_PICTURES_DIR", "/pics"}})), "/pics/Velmora2");
+  // The base-directory rules take absolute paths only: a relative one is ignored.
+  for (const char* relative : {"pics", "./pics", "~/Pictures", ""})
+    EXPECT_EQ(host::picturesFolder(env({{"HOME", "/home/p"}, {"XDG_PICTURES_DIR", relative}})), "/home/p/Pictures/Velmora2")
+        << relative;
 }
 
 TEST(FrameClock, WallTimeBecomesCappedFixedSteps) {

@@ -7,6 +7,8 @@
 
 #include "engine/particles/particle_config.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/sprite.h"
@@ -237,6 +239,45 @@ TEST_F(ParticlePixels, FreeParticlesStayWhereTheyWereBornGroupedOnesFollow) {
     EXPECT_EQ(pixel(30, 30), t.litAtBirth ? white : black) << int(t.type);
     EXPECT_EQ(pixel(90, 90), t.litAtNewPlace ? white : black) << int(t.type);
     p->removeFromParent();
+  }
+}
+
+// A description's texture name is a base name looked up in the search paths, whatever
+// folders it carries: a hostile "../" or absolute name finds nothing outside them.
+TEST_F(ParticlePixels, TextureNamesAreLookedUpByBaseNameInTheSearchPathsOnly) {
+  auto onePixel = [](uint8_t r, uint8_t g, uint8_t b) {
+    eng::Image image;
+    image.width = image.height = 1;
+    image.rgba = {r, g, b, 255};
+    return image;
+  };
+  fs::create_directories(dir_.path() / "res");
+  ASSERT_TRUE(eng::saveImageFile(onePixel(0, 255, 0), dir_.file("res/dot.png"), eng::ImageFormat::PNG));
+  ASSERT_TRUE(eng::saveImageFile(onePixel(255, 0, 0), dir_.file("secret.png"), eng::ImageFormat::PNG));
+  engine_->files().setSearchPaths({dir_.file("res")});
+  const struct { std::string name; bool green; } cases[] = {
+      {"dot.png", true},
+      {"deep/folders/dot.png", true},
+      {"..\\..\\dot.png", true},
+      {"../secret.png", false},
+      {dir_.file("secret.png"), false},
+      {"../../../../../../../../etc/passwd", false},
+      {"..", false},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    eng::ParticleConfig c = dot({1, 1, 1, 1}, 0x0001, 0x0303);
+    c.textureFileName = t.name;
+    auto p = eng::ParticleSystem::createWithConfig(c);
+    p->setPosition(64, 64);
+    scene_->addChild(p);
+    engine_->director().step(kDt);
+    const eng::test::Rgba seen = pixel(64, 64);
+    EXPECT_NE(seen, (eng::test::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(seen == (eng::test::Rgba{0, 255, 0, 255}), t.green);
+    if (t.name != "dot.png") EXPECT_EQ(engine_->textures().find(t.name), nullptr);   // never under the name it gave
+    p->removeFromParent();
+    engine_->textures().removeAllTextures();
   }
 }
 
