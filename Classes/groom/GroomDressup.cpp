@@ -1,7 +1,7 @@
 #include "groom/GroomDressup.h"
 
-#include "navigation/LevelScreen.h"
 #include "toolkit/SceneFlow.h"
+#include "wedding/WeddingDay.h"
 
 using namespace itempanel;
 
@@ -117,7 +117,6 @@ constexpr ItemPanelSpec kGroom{
 
 eng::ScenePtr GroomDressup::createScene() { return flow::makeScene<GroomDressup>("GroomDressup"); }
 
-// The wedding day follows the groom once it is part of the game; until then the map.
 void GroomDressup::init() {
-  build(kGroom, [] { return LevelScreen::createScene(); });
+  build(kGroom, [] { return WeddingDay::createScene(); });
 }

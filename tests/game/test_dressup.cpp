@@ -539,7 +539,7 @@ TEST_P(Pages, TheNextButtonLeavesOnceAndTheMapWayToo) {
   tapNode(panel_->nextButton());   // ignored: it was used
   director().getTouchDispatcher().setEnabled(false);
   stepSeconds(bride ? 0.6f : 2.1f);
-  EXPECT_EQ(runningSceneName(), bride ? "GroomDressup" : "LevelScreen");
+  EXPECT_EQ(runningSceneName(), bride ? "GroomDressup" : "WeddingDay");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, Pages, testing::Values(Who::Bride, Who::Groom),

@@ -352,11 +352,12 @@ INSTANTIATE_TEST_SUITE_P(Targets, MapTarget,
                          testing::Values(TargetCase{"Story", B::Story, "StoryView"},
                                          TargetCase{"BrideDressup", B::BrideDressup, "DressupView"},
                                          TargetCase{"GroomDressup", B::GroomDressup, "GroomDressup"},
+                                         TargetCase{"Wedding", B::Wedding, "WeddingDay"},
                                          TargetCase{"Home", B::Home, "MainScreen"}),
                          [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Map, ActivitiesNotInTheGameOnlyClickAndPress) {
-  constexpr B kMissing[] = {B::MakeUp, B::Wedding, B::Doli, B::Johar};
+  constexpr B kMissing[] = {B::MakeUp, B::Doli, B::Johar};
   open();
   for (B b : kMissing) {
     SCOPED_TRACE(b);
