@@ -287,6 +287,7 @@ struct LeaveCase {
   const char* name;
   bool byMap;
   bool fades;
+  const char* next;   // the scene that follows
 };
 
 class Leaving : public MakeUp, public ::testing::WithParamInterface<LeaveCase> {
@@ -321,10 +322,10 @@ TEST_P(Leaving, WritesBothPaintedFilesBeforeTheSceneChanges) {
   advanceSeconds(0.15f);
   EXPECT_EQ(director().isInTransition(), c.fades);
   advanceSeconds(0.6f);
-  EXPECT_EQ(runningSceneName(), "LevelScreen");
+  EXPECT_EQ(runningSceneName(), c.next);
 }
 
-const LeaveCase kLeaving[] = {{"done button", false, false}, {"level map", true, true}};
+const LeaveCase kLeaving[] = {{"done button", false, false, "DressupView"}, {"level map", true, true, "LevelScreen"}};
 INSTANTIATE_TEST_SUITE_P(Both, Leaving, ::testing::ValuesIn(kLeaving),
                          [](const auto& info) { return testsupport::caseName(info.param.name); });
 

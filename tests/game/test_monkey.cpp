@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dressup/ItemPanel.h"
 #include "engine/base/random.h"
 #include "engine/files/file_utils.h"
 #include "game_fixture.h"
@@ -37,8 +38,9 @@ using gametest::kFrame;
 using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
-constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "WeddingDay",
-                                       "DoliDecor", "JoharView", "MakeUpView", "TransitionFade"};
+constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "MakeUpView",
+                                       "DressupView", "GroomDressup", "WeddingDay", "DoliDecor", "JoharView",
+                                       "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -436,6 +438,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     if (auto* decor = layer<DecorScene>()) return decor->settings();
     if (auto* johar = layer<JoharView>()) return johar->settings();
     if (auto* makeup = layer<MakeUpView>()) return makeup->settings();
+    if (auto* panel = layer<ItemPanelView>()) return panel->settings();
     return nullptr;
   }
 
