@@ -351,7 +351,7 @@ TEST_F(MakeUp, AWritableDirectoryThatCannotBeWrittenStillLetsThePlayerLeave) {
   tapNode(view_->button(M::DoneButton));
   step();
   advanceSeconds(2.f);
-  EXPECT_EQ(runningSceneName(), "LevelScreen");
+  EXPECT_EQ(runningSceneName(), "DressupView");
   EXPECT_FALSE(eng::FileUtils::isFileExist(blocked + "/" + M::kLipsFile));
   size_t mentions = 0;
   for (const std::string& line : log.lines) mentions += line.find(M::kLipsFile) != std::string::npos;

@@ -521,7 +521,8 @@ TEST_P(Monkey, KeepsEveryInvariantWhileCyclingThroughTheScenes) {
   RecordProperty("visits", std::to_string(mainVisits_) + " main, " + std::to_string(mapNodes_.size()) + " map, " +
                                std::to_string(storyVisits_) + " story");
   // The run went round: the cycle was not stuck on one screen.
-  EXPECT_GE(mainVisits_, 3) << "seed " << seed_;
+  // With seven activities to wander into, a run comes home less often than it used to.
+  EXPECT_GE(mainVisits_, 2) << "seed " << seed_;
   EXPECT_GE(storyVisits_, 2) << "seed " << seed_;
   EXPECT_GE(mapNodes_.size(), 4u) << "seed " << seed_;
 }
