@@ -4,6 +4,7 @@
 // hostMain() is the whole program, so tests run it in-process exactly as the binary does.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/base/math.h"
 #include "engine/platform/platform.h"
 #include "host/cli.h"
+#include "host/frame_clock.h"
+#include "host/player.h"
 #include "host/services.h"
 
 namespace eng {
@@ -21,19 +24,10 @@ class AppDelegate;
 
 namespace host {
 
-constexpr float kStep = 1.f / 60.f;
-// At most this many fixed steps per drawn frame: a slow frame drops time instead of starting
-// a catch-up that never ends.
-constexpr int kMaxStepsPerFrame = 4;
-
-// How many fixed steps wall time `elapsed` (plus what was left over) pays for; the rest stays
-// in `carry`. Past the cap the remainder is dropped.
-int stepsDue(double elapsed, double& carry);
-
 // The folder of files shipped beside the resource archive: searched after the unpacked ones.
 std::string bundleFolderFor(const std::string& archive);
 
-class HostRuntime {
+class HostRuntime : public PlayerTarget {
  public:
   HostRuntime(HostOptions options, std::ostream& out, std::ostream& err);
   ~HostRuntime();
@@ -45,14 +39,16 @@ class HostRuntime {
   int runWindowLoop();
 
   // The player's primitives.
-  void frame();                                            // one fixed step, drawn and shown
-  void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint);
-  bool saveShot(const std::string& path);                  // the current frame as PNG
-  std::string runningSceneName() const;
+  void frame() override;                                   // one fixed step, drawn and shown
+  void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint) override;
+  bool saveShot(const std::string& path) override;         // the current frame as PNG
+  std::string runningSceneName() const override;
   eng::Size windowSize() const;
+  void deliverScaleRatio(float ratio) override { HostServices::deliverScaleRatio(ratio); }
+  uint32_t seed() const { return seed_; }   // the shared random engine's, from boot()
 
   HostServices& services() { return *services_; }
-  eng::Engine& engine() { return *engine_; }
+  eng::Engine& engine() override { return *engine_; }
 
  private:
   void draw();   // the game's frame, then the host's own overlay
@@ -66,6 +62,7 @@ class HostRuntime {
   std::unique_ptr<eng::Engine> engine_;
   std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
   bool quit_ = false;
+  uint32_t seed_ = 0;
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

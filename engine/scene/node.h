@@ -109,6 +109,12 @@ class Node : public std::enable_shared_from_this<Node> {
   void setName(const std::string& n) { name_ = n; }
   const std::string& getName() const { return name_; }
   bool isRunning() const { return running_; }
+  // A short, stable name of the node's kind ("node", "sprite", "layer", ...), for tools
+  // that list a tree.
+  virtual const char* getKindName() const { return "node"; }
+  // The file the node's content was made from, as the game named it (a sprite's picture, an
+  // emitter's description, a skeleton's JSON); empty when none.
+  virtual std::string getSourceFile() const { return {}; }
   // The director of the running tree, or null while the node is not running.
   Director* getDirector() const { return director_; }
 
@@ -156,9 +162,9 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void collectWaitingPictures(std::vector<const Texture2D*>& out) const;
 
   // Called by the director once per step, for running nodes only: actions, then the
-  // per-frame update, then timers. The director runs each phase over all registered nodes
-  // before the next (stepActions, stepUpdate, stepTimers); stepActionsAndTimers does all
-  // three for this node alone.
+  // per-frame update, then timers. The director runs each phase over all nodes that have
+  // that work before the next (stepActions, stepUpdate, stepTimers); stepActionsAndTimers
+  // does all three for this node alone.
   void stepActionsAndTimers(float dt);
   void stepActions(float dt);
   void stepUpdate(float dt);
@@ -175,10 +181,10 @@ class Node : public std::enable_shared_from_this<Node> {
   void sortChildrenIfNeeded() const;
   void enterTree(Director* director);
   void exitTree();
-  void updateRegistration();
+  void updateRegistration();   // joins or leaves the director's step lists
   void updateDisplayedOpacity(uint8_t parentOpacity);
   void forgetTouchListeners(Director& director);
-  bool wantsSteps() const;
+  uint8_t wantedPhases() const;
 
   Vec2 position_;
   Vec2 anchor_;
@@ -204,8 +210,8 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Affine transform_;
   std::vector<std::shared_ptr<RunningAction>> actions_;
   std::vector<std::shared_ptr<Timer>> timers_;
-  bool registered_ = false;
-  size_t registryIndex_ = 0;   // the director's slot while registered
+  uint8_t phases_ = 0;           // the director's step lists this node is in
+  uint32_t phaseSlot_[3] = {};   // its slot in each
   uint64_t updateBornInStep_ = 0;
 };
 
