@@ -532,9 +532,7 @@ TEST_P(Pages, TheNextButtonLeavesOnceAndTheMapWayToo) {
   const long stop = findEvent(Kind::StopAllEffects);
   ASSERT_GE(stop, 0);
   EXPECT_GT(findEvent(Kind::PlayEffect, "btn.mp3", size_t(stop)), stop);
-  // The bride's next scene is made at once (and switches touch on as it is built); the
-  // groom's only after 1.5 s.
-  EXPECT_EQ(director().getTouchDispatcher().isEnabled(), bride);
+  EXPECT_FALSE(director().getTouchDispatcher().isEnabled());
   director().getTouchDispatcher().setEnabled(true);
   tapNode(panel_->nextButton());   // ignored: it was used
   director().getTouchDispatcher().setEnabled(false);

@@ -353,11 +353,23 @@ INSTANTIATE_TEST_SUITE_P(Targets, MapTarget,
                                          TargetCase{"BrideDressup", B::BrideDressup, "DressupView"},
                                          TargetCase{"GroomDressup", B::GroomDressup, "GroomDressup"},
                                          TargetCase{"Wedding", B::Wedding, "WeddingDay"},
+                                         TargetCase{"Doli", B::Doli, "DoliDecor"},
                                          TargetCase{"Home", B::Home, "MainScreen"}),
                          [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
+TEST_F(Map, TheJoharReplacesTheMapWithoutAFadeOneSecondLater) {
+  open();
+  tapButton(B::Johar);
+  step(GameTest::framesFor(1.f) - 3);
+  EXPECT_EQ(runningSceneName(), "LevelScreen");
+  step(5);
+  EXPECT_FALSE(director().isInTransition());
+  EXPECT_EQ(runningSceneName(), "JoharView");
+  EXPECT_TRUE(director().getTouchDispatcher().isEnabled());
+}
+
 TEST_F(Map, ActivitiesNotInTheGameOnlyClickAndPress) {
-  constexpr B kMissing[] = {B::MakeUp, B::Doli, B::Johar};
+  constexpr B kMissing[] = {B::MakeUp};
   open();
   for (B b : kMissing) {
     SCOPED_TRACE(b);
