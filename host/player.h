@@ -6,11 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math.h"
+#include "engine/platform/platform.h"
 #include "host/script.h"
 
 namespace host {
 
 class HostRuntime;
+
+// Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them,
+// and back: toWindow(designPointFor(p)) is exactly p, so a recorded touch replays on the very
+// same pixel.
+// Design points are read and written as doubles: a float could not name every window pixel
+// of a window larger than the design frame.
+struct DesignPoint {
+  double x, y;
+};
+eng::Vec2 toWindow(double x, double y);
+DesignPoint designPointFor(eng::Vec2 window);
+
+// The dump commands' lines: `scene NAME`, `hash HEX` of the frame now, `look NAME=VALUE`.
+std::string sceneLine(const HostRuntime& runtime);
+std::string hashLine(HostRuntime& runtime);
+std::vector<std::string> lookLines();
+// What a recorded session ends on: the scene, the hash, the look.
+std::vector<std::string> endStateLines(HostRuntime& runtime);
 
 class ScriptPlayer {
  public:
@@ -25,9 +45,9 @@ class ScriptPlayer {
   bool execute(const ScriptCommand& cmd, std::string& error);
   void frames(int n);
   void print(const std::vector<std::string>& lines);
-  void down(float x, float y);
-  void moveTo(float x, float y);
-  void up(float x, float y);
+  void down(double x, double y);
+  void moveTo(double x, double y);
+  void up(double x, double y, eng::TouchPhase phase = eng::TouchPhase::Ended);
 
   HostRuntime& runtime_;
   std::ostream& out_;

@@ -12,7 +12,9 @@
 
 #include "engine/base/math.h"
 #include "engine/platform/platform.h"
+#include "engine/render/image.h"
 #include "host/cli.h"
+#include "host/recorder.h"
 #include "host/services.h"
 
 namespace eng {
@@ -51,7 +53,14 @@ class HostRuntime {
   // The player's primitives.
   void frame();                                            // one fixed step, drawn and shown
   void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint);
+  void hostScale(float ratio);                             // the host's scale callback
+  eng::Image currentFrame();                               // drawn again, top row first, opaque
   bool saveShot(const std::string& path);                  // the current frame as PNG
+
+  // From here on every touch and scale change goes to `out` as a player script; finished by
+  // finishRecording() with the frames up to then and what the session ended on.
+  void startRecording(std::ostream& out);
+  void finishRecording();
   std::string runningSceneName() const;
   eng::Size windowSize() const;
   uint32_t seed() const { return seed_; }   // the shared random engine's, from boot()
@@ -61,6 +70,7 @@ class HostRuntime {
 
  private:
   void draw();   // the game's frame, then the host's own overlay
+  void step();   // one fixed step of the game, no drawing
   void handle(const eng::PlatformEvent& event);
 
   HostOptions options_;
@@ -72,6 +82,10 @@ class HostRuntime {
   std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
   bool quit_ = false;
   uint32_t seed_ = 0;
+  // Host work answered on another thread (the unpack) is waited for after every step, so
+  // the frame it lands in does not depend on real time: set for scripts and recordings.
+  bool holdHostWork_ = false;
+  std::unique_ptr<SessionRecorder> recorder_;
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
