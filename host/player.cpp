@@ -8,7 +8,6 @@
 
 #include "engine/scene/engine.h"
 #include "host/inspect.h"
-#include "host/runtime.h"
 #include "shell/LookState.h"
 
 namespace host {
@@ -41,9 +40,9 @@ DesignPoint designPointFor(eng::Vec2 window) {
   return {designFor(window.x, state.ScaleForX), designFor(window.y, state.ScaleForY)};
 }
 
-std::string sceneLine(const HostRuntime& runtime) { return "scene " + runtime.runningSceneName(); }
+std::string sceneLine(const PlayerTarget& runtime) { return "scene " + runtime.runningSceneName(); }
 
-std::string hashLine(HostRuntime& runtime) { return "hash " + hashHex(runtime.currentFrame().rgba); }
+std::string hashLine(PlayerTarget& runtime) { return "hash " + hashHex(runtime.currentFrame().rgba); }
 
 std::vector<std::string> lookLines() {
   std::vector<std::string> out;
@@ -51,13 +50,13 @@ std::vector<std::string> lookLines() {
   return out;
 }
 
-std::vector<std::string> endStateLines(HostRuntime& runtime) {
+std::vector<std::string> endStateLines(PlayerTarget& runtime) {
   std::vector<std::string> out = {sceneLine(runtime), hashLine(runtime)};
   for (std::string& l : lookLines()) out.push_back(std::move(l));
   return out;
 }
 
-ScriptPlayer::ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream& err)
+ScriptPlayer::ScriptPlayer(PlayerTarget& runtime, std::ostream& out, std::ostream& err)
     : runtime_(runtime), out_(out), err_(err) {}
 
 int ScriptPlayer::framesFor(float seconds) { return static_cast<int>(std::lround(double(seconds) * 60.0)); }
@@ -157,7 +156,7 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
     case Kind::DumpFiles: print(describeFiles(runtime_.engine().files().writablePath())); return true;
     case Kind::DumpPlaying: print(describePlaying(runtime_.engine().audio())); return true;
     case Kind::Echo: out_ << cmd.text << "\n"; return true;
-    case Kind::HostScale: runtime_.hostScale(float(n[0])); return true;
+    case Kind::HostScale: runtime_.deliverScaleRatio(float(n[0])); return true;
     case Kind::AwaitScene: {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;

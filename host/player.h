@@ -8,11 +8,27 @@
 
 #include "engine/base/math.h"
 #include "engine/platform/platform.h"
+#include "engine/render/image.h"
 #include "host/script.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace host {
 
-class HostRuntime;
+// What a script plays against: the desktop host's runtime, or the browser's host.
+class PlayerTarget {
+ public:
+  virtual ~PlayerTarget() = default;
+  virtual void frame() = 0;                                             // one fixed step, drawn
+  virtual void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint) = 0;
+  virtual bool saveShot(const std::string& path) = 0;                   // the current frame as PNG
+  virtual eng::Image currentFrame() = 0;                                // drawn again, top row first, opaque
+  virtual std::string runningSceneName() const = 0;
+  virtual eng::Engine& engine() = 0;
+  virtual void deliverScaleRatio(float ratio) = 0;                      // the host's scale callback
+};
 
 // Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them,
 // and back: toWindow(designPointFor(p)) is exactly p, so a recorded touch replays on the very
@@ -26,15 +42,15 @@ eng::Vec2 toWindow(double x, double y);
 DesignPoint designPointFor(eng::Vec2 window);
 
 // The dump commands' lines: `scene NAME`, `hash HEX` of the frame now, `look NAME=VALUE`.
-std::string sceneLine(const HostRuntime& runtime);
-std::string hashLine(HostRuntime& runtime);
+std::string sceneLine(const PlayerTarget& runtime);
+std::string hashLine(PlayerTarget& runtime);
 std::vector<std::string> lookLines();
 // What a recorded session ends on: the scene, the hash, the look.
-std::vector<std::string> endStateLines(HostRuntime& runtime);
+std::vector<std::string> endStateLines(PlayerTarget& runtime);
 
 class ScriptPlayer {
  public:
-  ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream& err);
+  ScriptPlayer(PlayerTarget& runtime, std::ostream& out, std::ostream& err);
   // 0 when every command ran; 1 with a line on `err` naming the failing line.
   int run(const std::vector<ScriptCommand>& commands);
 
@@ -49,7 +65,7 @@ class ScriptPlayer {
   void moveTo(double x, double y);
   void up(double x, double y, eng::TouchPhase phase = eng::TouchPhase::Ended);
 
-  HostRuntime& runtime_;
+  PlayerTarget& runtime_;
   std::ostream& out_;
   std::ostream& err_;
   int finger_ = 0;       // the finger held down, 0 when none

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/base/numbers.h"
+
 namespace host {
 namespace {
 
@@ -87,12 +89,7 @@ bool parseWhole(const std::string& text, uint64_t& out) {
   return ec == std::errc() && ptr == end;
 }
 
-bool parseNumber(const std::string& text, double& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool parseNumber(const std::string& text, double& out) { return eng::parseDecimal(text, out); }
 
 std::string fail(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
