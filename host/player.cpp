@@ -33,7 +33,7 @@ ScriptPlayer::ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream
 int ScriptPlayer::framesFor(float seconds) { return static_cast<int>(std::lround(double(seconds) * 60.0)); }
 
 void ScriptPlayer::frames(int n) {
-  for (int i = 0; i < n; ++i) runtime_.frame();
+  for (int i = 0; i < n && !runtime_.stopping(); ++i) runtime_.frame();
 }
 
 void ScriptPlayer::down(float x, float y) {
@@ -55,7 +55,12 @@ void ScriptPlayer::up(float x, float y) {
 int ScriptPlayer::run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& cmd : commands) {
     std::string error;
-    if (!execute(cmd, error)) {
+    const bool done = execute(cmd, error);
+    if (runtime_.stopping()) {   // a signal, or a start the player cannot get past: said already
+      out_.flush();
+      return runtime_.exitCode();
+    }
+    if (!done) {
       err_ << "velmora2: script line " << cmd.line << " (" << commandName(cmd.kind) << "): " << error << std::endl;
       out_.flush();
       return 1;
@@ -117,7 +122,7 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;
       const auto deadline = Clock::now() + std::chrono::duration<double>(n[0]);
-      while (runtime_.runningSceneName() != cmd.text) {
+      while (runtime_.runningSceneName() != cmd.text && !runtime_.stopping()) {
         if (Clock::now() > deadline) {
           error = "scene " + cmd.text + " not running after " + formatNumber(n[0]) + " s (running: " +
                   (runtime_.runningSceneName().empty() ? "none" : runtime_.runningSceneName()) + ")";

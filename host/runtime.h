@@ -22,6 +22,9 @@ class AppDelegate;
 namespace host {
 
 constexpr float kStep = 1.f / 60.f;
+// The exit status when the resources cannot be made ready and the player quits (or, headless,
+// nobody can answer). A signal ends the run with 128 + its number.
+constexpr int kExitCannotStart = 3;
 // At most this many fixed steps per drawn frame: a slow frame drops time instead of starting
 // a catch-up that never ends.
 constexpr int kMaxStepsPerFrame = 4;
@@ -51,12 +54,18 @@ class HostRuntime {
   std::string runningSceneName() const;
   eng::Size windowSize() const;
 
+  // True once the run must end: a signal arrived, or the player quit after a failed start
+  // (asked here, on the main thread). exitCode() is then the status to end with.
+  bool stopping();
+  int exitCode() const { return exitCode_; }
+
   HostServices& services() { return *services_; }
   eng::Engine& engine() { return *engine_; }
 
  private:
   void draw();   // the game's frame, then the host's own overlay
   void handle(const eng::PlatformEvent& event);
+  void stop(int exitCode, const std::string& why);
 
   HostOptions options_;
   std::ostream& out_;
@@ -66,6 +75,7 @@ class HostRuntime {
   std::unique_ptr<eng::Engine> engine_;
   std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
   bool quit_ = false;
+  int exitCode_ = -1;   // set once the run must end
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
