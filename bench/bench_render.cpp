@@ -7,7 +7,10 @@
 // window, and ours stays current on the other, so neither sees the other's GL state.
 // Positions come from a seeded generator; the textures are put in a fixed seeded shuffle
 // (the hard case: nearly every sprite changes texture) and, as a second figure, in 8 groups
-// in z order. The last line is the ratio of median frame times for the shuffled order.
+// in z order. The last line is the ratio of median frame times for the shuffled order, the
+// line before it the same ratio for the grouped order.
+// --benchmark_min_time=S (the test command's short pass) measures fewer frames: S * 200,
+// at least 20; without it, 150.
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
@@ -15,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -28,7 +33,7 @@ namespace {
 
 constexpr int kWidth = 768, kHeight = 1024;
 constexpr int kSprites = 2000, kTextures = 8, kSide = 64;
-constexpr int kWarmupFrames = 10, kFrames = 150;
+constexpr int kWarmupFrames = 10, kFullFrames = 150, kMinFrames = 20;
 
 struct Placement {
   int texture;
@@ -81,7 +86,7 @@ struct Result {
   int engineDrawCalls;
 };
 
-Result run(eng::Window& window, SDL_Renderer* sdl, const std::vector<SDL_Texture*>& sdlTextures,
+Result run(int frames, eng::Window& window, SDL_Renderer* sdl, const std::vector<SDL_Texture*>& sdlTextures,
            const std::vector<eng::TexturePtr>& textures, const std::vector<Placement>& placements) {
   window.makeCurrent();
   eng::Renderer renderer;
@@ -117,7 +122,7 @@ Result run(eng::Window& window, SDL_Renderer* sdl, const std::vector<SDL_Texture
     sdlFrame();
   }
   std::vector<double> ours, theirs;
-  for (int i = 0; i < kFrames; ++i) {
+  for (int i = 0; i < frames; ++i) {
     auto t = Clock::now();
     engineFrame();
     ours.push_back(msSince(t));
@@ -132,7 +137,16 @@ Result run(eng::Window& window, SDL_Renderer* sdl, const std::vector<SDL_Texture
 
 }  // namespace
 
-int main() {
+int framesFor(int argc, char** argv) {
+  constexpr const char* kMinTime = "--benchmark_min_time=";
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], kMinTime, std::strlen(kMinTime)) == 0)
+      return std::clamp(int(std::atof(argv[i] + std::strlen(kMinTime)) * 200), kMinFrames, kFullFrames);
+  return kFullFrames;
+}
+
+int main(int argc, char** argv) {
+  const int frames = framesFor(argc, argv);
   eng::WindowConfig config;
   config.width = kWidth;
   config.height = kHeight;
@@ -178,17 +192,18 @@ int main() {
   const int sdlDepth = depthBits();
   window->makeCurrent();
   std::printf("depth bits: engine window %d, sdl_renderer window %d\n", depthBits(), sdlDepth);
-  std::printf("bench_render: %d sprites of %dx%d from %d textures, %dx%d, SDL renderer '%s', GL '%s'\n", kSprites,
-              kSide, kSide, kTextures, kWidth, kHeight, info.name,
+  std::printf("bench_render: %d sprites of %dx%d from %d textures, %dx%d, %d frames, SDL renderer '%s', GL '%s'\n",
+              kSprites, kSide, kSide, kTextures, kWidth, kHeight, frames, info.name,
               (window->makeCurrent(), reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
-  const Result grouped = run(*window, sdl, sdlTextures, textures, makeScene(false));
+  const Result grouped = run(frames, *window, sdl, sdlTextures, textures, makeScene(false));
   std::printf("grouped by texture:  engine %.3f ms (%d draw calls)   sdl_renderer %.3f ms   ratio %.3f\n",
               grouped.engineMs, grouped.engineDrawCalls, grouped.sdlMs, grouped.engineMs / grouped.sdlMs);
-  const Result shuffled = run(*window, sdl, sdlTextures, textures, makeScene(true));
+  const Result shuffled = run(frames, *window, sdl, sdlTextures, textures, makeScene(true));
   std::printf("seeded shuffle:      engine %.3f ms (%d draw calls)   sdl_renderer %.3f ms   ratio %.3f\n",
               shuffled.engineMs, shuffled.engineDrawCalls, shuffled.sdlMs, shuffled.engineMs / shuffled.sdlMs);
   std::printf("median frame engine: %.3f ms\nmedian frame sdl_renderer: %.3f ms\n", shuffled.engineMs,
               shuffled.sdlMs);
+  std::printf("ratio engine/sdl_renderer (grouped): %.3f\n", grouped.engineMs / grouped.sdlMs);
   std::printf("ratio engine/sdl_renderer: %.3f\n", shuffled.engineMs / shuffled.sdlMs);
 
   for (SDL_Texture* t : sdlTextures) SDL_DestroyTexture(t);

@@ -9,6 +9,7 @@
 #include "story/StoryView.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneFlow.h"
+#include "wedding/WeddingDay.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr ButtonRow kButtons[] = {
     {LevelScreen::MakeUp, "btn_velmora_makeup.png", true, 186.5f, 420, 0, 2, nullptr, 0.5f, true, true},
     {LevelScreen::BrideDressup, "btn_velmora_dressup.png", true, 655, 304, 0, 3, nullptr, 0.5f, true, true},
     {LevelScreen::GroomDressup, "btn_arvan_tovik_dressu.png", true, 595, 660.5f, 0, 4, nullptr, 0.5f, true, true},
-    {LevelScreen::Wedding, "btn_wedding_day.png", true, 656, 890.5f, 0, 5, nullptr, 0.5f, true, true},
+    {LevelScreen::Wedding, "btn_wedding_day.png", true, 656, 890.5f, 0, 5, &WeddingDay::createScene, 0.5f, true, true},
     {LevelScreen::Doli, "btn_doli_decoration.png", true, 371, 869.5f, 0, 6, nullptr, 0.5f, true, true},
     {LevelScreen::Johar, "btn_johar.png", true, 546, 412.5f, 0, 7, nullptr, 0.f, true, true},
     {LevelScreen::Home, "btn_home.png", false, 55, 962, 9999, 8, &MainScreen::createScene, 0.5f, false, false},

@@ -37,6 +37,17 @@ void main() {
   gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
 )";
+
+const char* const kSpriteTextureFragment = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+  gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
 }  // namespace shaders
 
 namespace {
@@ -154,12 +165,15 @@ void ProgramCache::add(const std::string& key, ProgramPtr program) {
   if (program) programs_[key] = std::move(program);
 }
 
-ProgramPtr ProgramCache::standardSprite() {
-  if (auto p = get("sprite")) return p;
-  ProgramPtr p = Program::create(shaders::kSpriteVertex, shaders::kSpriteFragment);
-  if (p) add("sprite", p);
+ProgramPtr ProgramCache::builtIn(const std::string& key, const char* fragmentSource) {
+  if (auto p = get(key)) return p;
+  ProgramPtr p = Program::create(shaders::kSpriteVertex, fragmentSource);
+  if (p) add(key, p);
   return p;
 }
+
+ProgramPtr ProgramCache::standardSprite() { return builtIn("sprite", shaders::kSpriteFragment); }
+ProgramPtr ProgramCache::textureOnlySprite() { return builtIn("sprite-texture", shaders::kSpriteTextureFragment); }
 
 void ProgramState::setUniformCallback(const std::string& uniform, UniformCallback callback) {
   for (auto& entry : callbacks_)

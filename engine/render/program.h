@@ -18,6 +18,7 @@ namespace eng {
 namespace shaders {
 extern const char* const kSpriteVertex;     // positions already transformed (batched sprites)
 extern const char* const kSpriteFragment;   // texture * vertex colour
+extern const char* const kSpriteTextureFragment;   // texture alone, for untinted opaque-white quads
 }  // namespace shaders
 
 class Program {
@@ -57,8 +58,12 @@ class ProgramCache {
   ProgramPtr get(const std::string& key) const;   // null when absent
   void add(const std::string& key, ProgramPtr program);
   ProgramPtr standardSprite();                    // built on first use, key "sprite"
+  // What the standard program draws when every vertex colour is opaque white (the colour
+  // would multiply by one): the same pixels for one interpolated value less per pixel.
+  ProgramPtr textureOnlySprite();                 // built on first use, key "sprite-texture"
 
  private:
+  ProgramPtr builtIn(const std::string& key, const char* fragmentSource);
   std::unordered_map<std::string, ProgramPtr> programs_;
 };
 

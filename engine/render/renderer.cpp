@@ -5,6 +5,13 @@
 // needs the pixels, and each batch is then one glDrawElements at its offset in a static
 // index buffer. GL state is remembered as bound, so each call is made only when the value
 // differs.
+// On llvmpipe a texture change costs far more than the draw call it starts, so small pictures
+// that break batches move to shared atlas pages (atlas.h) and their quads are re-pointed there;
+// the textures of a batch are then the pages, and the rule above is unchanged.
+// Each batch also remembers whether all its quads were opaque pictures at full opacity with
+// the default blend (then blending is switched off: the same pixels, no read of the target)
+// and whether all its vertex colours were opaque white (then the texture-only program draws
+// it). Both are properties of a batch, never reasons to start one.
 #include "engine/render/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -16,6 +23,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/render/atlas.h"
 #include "engine/render/gl_internal.h"
 
 namespace eng {
@@ -57,25 +65,40 @@ bool isTrueErase(const Mask& mask, BlendFunc blend) {
          blend == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
 }
 
+// A page holds a picture's texels plus a one-texel edge, which reproduces clamp-to-edge only
+// for coordinates within the picture.
+bool withinPicture(const Quad* quads, size_t count) {
+  const Vertex* v = &quads->bl;
+  for (size_t i = 0; i < count * 4; ++i)
+    if (!(v[i].u >= 0.f && v[i].u <= 1.f && v[i].v >= 0.f && v[i].v <= 1.f)) return false;
+  return true;
+}
+
+bool isOpaqueWhite(const Color4B& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
 }  // namespace
 
 struct Renderer::Impl {
   void* context = nullptr;
   GLuint vbo = 0, ibo = 0;
-  ProgramPtr standard;
+  ProgramPtr standard, textureOnly;
   TexturePtr white;
+  AtlasPages atlas;
 
   // Everything appended since the last submit, and the batch still open at its end.
   std::vector<Vertex> vertices;
   size_t quads = 0;
   size_t batchStart = 0;
   GLuint batchTexture = 0;
+  uint64_t batchPicture = 0;   // id of the last picture drawn into the open batch
   BlendFunc batchBlend;
   const ProgramState* batchState = nullptr;
+  bool batchOpaque = true, batchWhite = true;
   struct Batch {
     GLuint texture;
     BlendFunc blend;
     const ProgramState* state;   // must outlive the submit (sprites hold theirs)
+    bool opaque, white;
     Mask mask;
     bool scissorOn;
     ScissorBox scissor;
@@ -218,9 +241,10 @@ struct Renderer::Impl {
   void closeBatch() {
     if (quads == batchStart) return;
     const bool on = !scissors.empty();
-    batches.push_back({batchTexture, batchBlend, batchState, mask, on, on ? toBox(scissors.back()) : ScissorBox{},
-                       batchStart, quads - batchStart});
+    batches.push_back({batchTexture, batchBlend, batchState, batchOpaque, batchWhite, mask, on,
+                       on ? toBox(scissors.back()) : ScissorBox{}, batchStart, quads - batchStart});
     batchStart = quads;
+    batchOpaque = batchWhite = true;
   }
 
   void submit(int& drawCalls) {
@@ -229,11 +253,13 @@ struct Renderer::Impl {
       // Orphan and refill: the driver need not wait for the previous frame's draws.
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads * 4 * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
       for (const Batch& b : batches) {
-        Program& program = b.state && b.state->program() ? *b.state->program() : *standard;
+        Program& program = b.state && b.state->program() ? *b.state->program()
+                           : b.white && textureOnly                  ? *textureOnly
+                                                                     : *standard;
         useProgram(program);
         if (b.state) b.state->applyUniforms();
         setTexture(b.texture);
-        setBlend(b.blend);
+        setBlend(b.opaque ? BlendFunc::disabled() : b.blend);
         setMask(isTrueErase(b.mask, b.blend) ? kAllChannels : b.mask);
         setScissor(b.scissorOn, b.scissor);
         glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_SHORT,
@@ -276,6 +302,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   im.vertices.reserve(kMaxQuads * 4);
   im.standard = programs_.standardSprite();
   if (!im.standard) log("renderer: the standard sprite program is missing; nothing will be drawn");
+  im.textureOnly = programs_.textureOnlySprite();
   im.forceState();
 }
 
@@ -294,6 +321,7 @@ void Renderer::beginFrame(int width, int height, Color4F clearColor) {
   Impl& im = *impl_;
   flush();
   drawCalls_ = 0;
+  im.atlas.beginFrame();
   if (!im.targets.empty()) {
     log("renderer: %zu render target(s) still pushed at the start of a frame; dropping them", im.targets.size());
     im.targets.clear();
@@ -322,18 +350,42 @@ void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t cou
   if (count == 0 || !quads) return;
   Impl& im = *impl_;
   if (!texture) texture = whiteTexture();
-  const GLuint name = texture ? texture->glName() : 0;
-  if (im.quads > im.batchStart &&
-      (name != im.batchTexture || !(blend == im.batchBlend) || state != im.batchState))
+  // Custom programs keep their own texture: they may read the coordinates for more than the
+  // texel lookup.
+  const AtlasRegion* region = texture && !state && withinPicture(quads, count) ? im.atlas.regionFor(*texture) : nullptr;
+  const Texture2D* source = region ? region->page : texture;
+  const GLuint name = source ? source->glName() : 0;
+  if (im.quads > im.batchStart && (name != im.batchTexture || !(blend == im.batchBlend) || state != im.batchState)) {
+    if (!state && !im.batchState && blend == im.batchBlend) {
+      // Only the texture forced this draw call: both pictures are worth a place in a page.
+      im.atlas.noteBatchBreak(im.batchPicture);
+      if (texture) im.atlas.noteBatchBreak(texture->id());
+    }
     im.closeBatch();
+  }
   im.batchTexture = name;
+  im.batchPicture = texture ? texture->id() : 0;
   im.batchBlend = blend;
   im.batchState = state;
+  const bool opaquePicture = texture && !texture->hasAlpha() && !state && blend == BlendFunc::premultiplied();
   while (count > 0) {
     if (im.quads == kMaxQuads) flush();
     const size_t n = std::min(count, kMaxQuads - im.quads);
     const Vertex* first = &quads->bl;
+    const size_t at = im.vertices.size();
     im.vertices.insert(im.vertices.end(), first, first + n * 4);
+    bool opaque = opaquePicture, white = true;
+    for (size_t i = at; i < im.vertices.size(); ++i) {
+      Vertex& v = im.vertices[i];
+      opaque = opaque && v.color.a == 255;
+      white = white && isOpaqueWhite(v.color);
+      if (region) {
+        v.u = region->u0 + v.u * region->du;
+        v.v = region->v0 + v.v * region->dv;
+      }
+    }
+    im.batchOpaque = im.batchOpaque && opaque;
+    im.batchWhite = im.batchWhite && white;
     im.quads += n;
     quads += n;
     count -= n;

@@ -5,7 +5,11 @@
 // current target onto it.
 // An alpha-only colour mask with the blend (Zero, OneMinusSrcAlpha) is a true erase: the
 // renderer scales all four channels of the target, so erased texels keep no colour.
-// Depends on: base, texture, program. Never includes the scene graph.
+// Small pictures that break batches are drawn from shared atlas pages from the next frame on
+// (quads with the standard program and coordinates within the picture), so quads of many
+// pictures share a draw call. Quads of opaque pictures at full opacity with the default blend
+// draw without blending when their whole batch allows it.
+// Depends on: base, texture, program, atlas. Never includes the scene graph.
 #pragma once
 
 #include <cstdint>

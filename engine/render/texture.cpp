@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 
 std::atomic<bool> gUpload{true};
 std::atomic<uint64_t> gDeletions{0};
+std::atomic<uint64_t> gIds{0};
 
 // Uploads without disturbing the renderer's idea of the bound texture.
 unsigned upload(const uint8_t* rgba, int width, int height) {
@@ -42,6 +44,8 @@ uint64_t textureDeletions() { return gDeletions.load(std::memory_order_relaxed);
 void* currentContext() { return SDL_GL_GetCurrentContext(); }
 }  // namespace gl_internal
 
+uint64_t Texture2D::nextId() { return gIds.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void Texture2D::setUploadEnabled(bool enabled) { gUpload = enabled; }
 bool Texture2D::uploadEnabled() { return gUpload; }
 
@@ -57,14 +61,17 @@ std::shared_ptr<Texture2D> Texture2D::fromImage(const Image& image, const std::s
   if (!gUpload) return t;
   std::vector<uint8_t> pre(image.rgba.size());
   const size_t n = size_t(image.width) * image.height;
+  unsigned minAlpha = 255;
   for (size_t i = 0; i < n; ++i) {
     const unsigned a = image.rgba[i * 4 + 3];
+    minAlpha = std::min(minAlpha, a);
     // Rounded a*c/255 so that opaque texels stay exact and transparent ones become 0.
     for (int c = 0; c < 3; ++c) pre[i * 4 + c] = uint8_t((image.rgba[i * 4 + c] * a + 127) / 255);
     pre[i * 4 + 3] = uint8_t(a);
   }
   t->name_ = upload(pre.data(), image.width, image.height);
   t->context_ = gl_internal::currentContext();
+  t->hasAlpha_ = minAlpha < 255;
   return t;
 }
 
@@ -86,6 +93,7 @@ std::shared_ptr<Texture2D> Texture2D::placeholder() {
     }
   t->name_ = upload(px.data(), kSide, kSide);
   t->context_ = gl_internal::currentContext();
+  t->hasAlpha_ = false;
   return t;
 }
 
@@ -93,6 +101,7 @@ std::shared_ptr<Texture2D> Texture2D::blank(int width, int height) {
   std::shared_ptr<Texture2D> t(new Texture2D);
   t->width_ = width > 0 ? width : 0;
   t->height_ = height > 0 ? height : 0;
+  t->fixedContent_ = false;
   if (!gUpload || t->width_ == 0 || t->height_ == 0) return t;
   t->name_ = upload(nullptr, t->width_, t->height_);
   t->context_ = gl_internal::currentContext();

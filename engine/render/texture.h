@@ -5,6 +5,7 @@
 // switched off (a logic-only engine): then textures keep their size and key and no GL is used.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,14 @@ class Texture2D {
   Size contentSize() const { return {float(width_), float(height_)}; }
   const std::string& key() const { return key_; }
   bool isPlaceholder() const { return placeholder_; }
+  // Whether any texel is not fully opaque, known once the pixels are uploaded. Render-target
+  // textures count as having alpha: what is drawn into them is not known here.
+  bool hasAlpha() const { return hasAlpha_; }
+  // Pictures keep the pixels they were uploaded with; render-target textures change.
+  bool hasFixedContent() const { return fixedContent_; }
+  // Unique for the life of the process (GL names are reused): lets the renderer remember a
+  // texture without holding it.
+  uint64_t id() const { return id_; }
 
  private:
   Texture2D() = default;
@@ -41,6 +50,10 @@ class Texture2D {
   int width_ = 0, height_ = 0;
   std::string key_;
   bool placeholder_ = false;
+  bool hasAlpha_ = true;
+  bool fixedContent_ = true;
+  uint64_t id_ = nextId();
+  static uint64_t nextId();
   void* context_ = nullptr;   // the GL context the name belongs to
 };
 

@@ -72,6 +72,7 @@ struct Director::Impl {
 
   ScenePtr running;
   ScenePtr pending;
+  bool pendingTouchesOn = true;   // the switch as the request found it
   bool pendingFade = false;
   double pendingDuration = 0;
   Color3B pendingColor;
@@ -142,8 +143,19 @@ void Director::replaceScene(ScenePtr scene) {
     log("Director::replaceScene: no scene");
     return;
   }
+  holdTouchesForSwap();
   impl_->pending = std::move(scene);
   impl_->pendingFade = false;
+}
+
+// The outgoing scene still runs until the next step swaps it out; a finger that reached it
+// now could switch input off for its own departure, which never comes, and leave the new
+// scene without input. So no new finger lands until the swap, which restores the switch
+// as the request found it (the new scene, made just before, has set it).
+void Director::holdTouchesForSwap() {
+  auto& m = *impl_;
+  m.pendingTouchesOn = touches_.isEnabled() || (m.pending && m.pendingTouchesOn) || (m.fade && m.fade->touchesWereOn);
+  touches_.setEnabled(false);
 }
 
 void Director::replaceSceneWithFade(ScenePtr scene, float duration, Color3B color) {
@@ -155,6 +167,7 @@ void Director::replaceSceneWithFade(ScenePtr scene, float duration, Color3B colo
     log("Director::replaceSceneWithFade: duration %f refused; replacing without a fade", double(duration));
     duration = 0.f;
   }
+  holdTouchesForSwap();
   impl_->pending = std::move(scene);
   impl_->pendingFade = duration > 0.f;
   impl_->pendingDuration = duration;
@@ -210,6 +223,7 @@ void Director::applyPendingScene() {
   if (!m.pendingFade) {
     if (m.running) exitScene(*m.running);
     m.running = next;
+    touches_.setEnabled(m.pendingTouchesOn);
     enterScene(*next);
     return;
   }
@@ -219,7 +233,7 @@ void Director::applyPendingScene() {
   fade->in = std::move(next);
   fade->color = m.pendingColor;
   fade->duration = m.pendingDuration;
-  fade->touchesWereOn = touches_.isEnabled();
+  fade->touchesWereOn = m.pendingTouchesOn;
   touches_.setEnabled(false);
   m.fade = fade;
   m.running = fade;

@@ -68,6 +68,7 @@ class Director {
   void enterScene(Scene& scene);
   void exitScene(Scene& scene);
   void applyPendingScene();
+  void holdTouchesForSwap();
   void stepTransition(float dt);
   void runPhases(float dt);
   std::unique_ptr<Impl> impl_;

@@ -26,6 +26,7 @@
 #include "shell/LookState.h"
 #include "story/StoryView.h"
 #include "toolkit/SettingsMenu.h"
+#include "wedding/DecorScene.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ using gametest::kFrame;
 using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
-constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "TransitionFade"};
+constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "WeddingDay",
+                                       "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -425,6 +427,13 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     if (node && node->isVisible()) tap(gametest::middle(gametest::worldBox(*node)));
   }
 
+  // The settings menu of the running activity, the way back to the map.
+  SettingsMenu* activityMenu() const {
+    if (auto* story = layer<StoryView>()) return story->settings();
+    if (auto* decor = layer<DecorScene>()) return decor->settings();
+    return nullptr;
+  }
+
   void navigate() {
     const std::string name = runningSceneName();
     if (name == "MainScreen") {
@@ -437,10 +446,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       const bool toStory = storyVisits_ < mainVisits_;
       lastAction_ = toStory ? "story button" : "home button";
       tapLocal(map->button(toStory ? LevelScreen::Story : LevelScreen::Home));
-    } else if (name == "StoryView") {
-      auto* story = layer<StoryView>();
-      if (!story) return;
-      SettingsMenu* menu = story->settings();
+    } else if (SettingsMenu* menu = activityMenu()) {
       if (look().isPreviewOn) {
         lastAction_ = "leave preview";
         tapLocal(menu->item(SettingsMenu::Preview));

@@ -350,11 +350,12 @@ TEST_P(MapTarget, OneSecondLaterFadesToTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, MapTarget,
                          testing::Values(TargetCase{"Story", B::Story, "StoryView"},
+                                         TargetCase{"Wedding", B::Wedding, "WeddingDay"},
                                          TargetCase{"Home", B::Home, "MainScreen"}),
                          [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Map, ActivitiesNotInTheGameOnlyClickAndPress) {
-  constexpr B kMissing[] = {B::MakeUp, B::BrideDressup, B::GroomDressup, B::Wedding, B::Doli, B::Johar};
+  constexpr B kMissing[] = {B::MakeUp, B::BrideDressup, B::GroomDressup, B::Doli, B::Johar};
   open();
   for (B b : kMissing) {
     SCOPED_TRACE(b);

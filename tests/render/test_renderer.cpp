@@ -277,6 +277,76 @@ TEST_F(RendererTest, DrawCallsStartOnlyOnStateChanges) {
   EXPECT_EQ(renderer->drawCalls(), 0);
 }
 
+TEST_F(RendererTest, OpaquePicturesDrawWithoutBlendingOnlyWhereThatChangesNothing) {
+  // One quad over opaque blue; the expected pixel is what blending gives, and blending is off
+  // only where the quad covers the target whatever is under it.
+  auto opaque = solidTexture(2, 2, {200, 100, 50, 255});
+  auto translucent = solidTexture(2, 2, {200, 100, 50, 254});
+  ProgramState state(renderer->programs().standardSprite());
+  struct Case {
+    const char* name;
+    const Texture2D* texture;
+    Color4B color;
+    BlendFunc blend;
+    const ProgramState* state;
+    bool blendOff;
+    Rgba expected;
+  };
+  const Case kCases[] = {
+      {"opaque picture at full opacity", opaque.get(), {255, 255, 255, 255}, BlendFunc::premultiplied(), nullptr,
+       true, {200, 100, 50, 255}},
+      {"tinted, still opaque", opaque.get(), {128, 128, 128, 255}, BlendFunc::premultiplied(), nullptr, true,
+       {100, 50, 25, 255}},
+      {"no picture: the white texture", nullptr, {0, 255, 0, 255}, BlendFunc::premultiplied(), nullptr, true,
+       {0, 255, 0, 255}},
+      {"faded by the vertex alpha", opaque.get(), {128, 128, 128, 128}, BlendFunc::premultiplied(), nullptr, false,
+       {100, 50, 152, 255}},
+      {"one alpha step below opaque", translucent.get(), {255, 255, 255, 255}, BlendFunc::premultiplied(), nullptr,
+       false, {199, 100, 50, 255}},
+      {"additive", opaque.get(), {255, 255, 255, 255}, BlendFunc::additive(), nullptr, false, {200, 100, 255, 255}},
+      {"custom program state", opaque.get(), {255, 255, 255, 255}, BlendFunc::premultiplied(), &state, false,
+       {200, 100, 50, 255}},
+  };
+  auto canvas = pushCanvas(8, {0, 0, 1, 1});
+  for (const Case& c : kCases) {
+    renderer->clear({0, 0, 1, 1});
+    renderer->drawQuad(c.texture, quadAt(0, 0, 8, 8, c.color), c.blend, c.state);
+    renderer->flush();
+    EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_FALSE, c.blendOff) << c.name;
+    EXPECT_TRUE(near(pixelAt(*renderer, 4, 4), c.expected, 1)) << c.name;
+  }
+  renderer->popTarget();
+}
+
+TEST_F(RendererTest, OpacityAndTintNeverStartADrawCall) {
+  // Opaque and translucent, white and tinted quads of one texture, interleaved: one draw call
+  // that blends (one quad needs it) and tints (one quad needs it), and every quad right.
+  auto picture = solidTexture(2, 2, {200, 100, 50, 255});
+  struct Quadrant {
+    Color4B color;
+    Rgba expected;   // over opaque blue
+  };
+  const Quadrant kQuads[] = {
+      {{255, 255, 255, 255}, {200, 100, 50, 255}},
+      {{128, 128, 128, 128}, {100, 50, 152, 255}},   // translucent over blue: still blends
+      {{0, 255, 0, 255}, {0, 100, 0, 255}},          // tinted
+      {{255, 255, 255, 255}, {200, 100, 50, 255}},
+  };
+  auto canvas = pushCanvas(32, {0, 0, 1, 1});
+  const int before = renderer->drawCalls();
+  for (int i = 0; i < 4; ++i) renderer->drawQuad(picture.get(), quadAt(float(i * 8), 0, 8, 8, kQuads[i].color),
+                                                 BlendFunc::premultiplied());
+  renderer->flush();
+  EXPECT_EQ(renderer->drawCalls() - before, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(pixelAt(*renderer, i * 8 + 4, 4), kQuads[i].expected, 1)) << i;
+  // A translucent quad drawn over an opaque one in the same batch blends with it.
+  renderer->clear({0, 0, 1, 1});
+  renderer->drawQuad(picture.get(), quadAt(0, 0, 8, 8), BlendFunc::premultiplied());
+  renderer->drawQuad(nullptr, quadAt(0, 0, 8, 8, {0, 0, 0, 128}), BlendFunc::premultiplied());
+  EXPECT_TRUE(near(pixelAt(*renderer, 4, 4), {100, 50, 25, 255}, 1));
+  renderer->popTarget();
+}
+
 TEST_F(RendererTest, DrawQuadsBatchesAnArrayInOneCall) {
   std::vector<Quad> quads;
   for (int i = 0; i < 16; ++i) quads.push_back(quadAt(float(i * 8), 0, 8, 8, {0, 0, 255, 255}));

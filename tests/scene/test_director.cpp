@@ -318,6 +318,39 @@ TEST_F(DirectorTest, FadeRestoresTouchesAsTheyWereBefore) {
   EXPECT_FALSE(director.getTouchDispatcher().isEnabled());
 }
 
+// The outgoing scene runs until the swap at the next step. A finger landing on it in
+// between must not switch input off for a departure the scene will never make: the new
+// scene, made before the request, has switched input on.
+TEST_F(DirectorTest, NoFingerReachesTheOutgoingSceneBetweenTheRequestAndTheSwap) {
+  struct Case { const char* name; float fade; int stepsToSettle; };
+  constexpr Case kCases[] = {{"at once", 0.f, 1}, {"through a fade", 0.5f, 31}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto owner = addNode();
+    int reached = 0;
+    auto listener = std::make_shared<TouchListener>();
+    listener->onBegan = [&](const Touch&) {
+      ++reached;
+      director.getTouchDispatcher().setEnabled(false);   // "I am leaving"
+      return true;
+    };
+    director.getTouchDispatcher().addListener(listener, owner.get());
+    auto next = Scene::create();
+    director.getTouchDispatcher().setEnabled(true);   // as the new scene's creation does
+    if (c.fade > 0.f)
+      director.replaceSceneWithFade(next, c.fade);
+    else
+      director.replaceScene(next);
+    director.getTouchDispatcher().touchBegan(7, {10, 10});
+    director.getTouchDispatcher().touchEnded(7, {10, 10});
+    EXPECT_EQ(reached, 0);
+    steps(c.stepsToSettle);
+    EXPECT_EQ(director.getRunningScene(), next.get());
+    EXPECT_TRUE(director.getTouchDispatcher().isEnabled());
+    scene = next;
+  }
+}
+
 TEST_F(DirectorTest, ReplacingDuringAFadeDropsTheFade) {
   auto b = Scene::create();
   auto c = Scene::create();
