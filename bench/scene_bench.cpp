@@ -164,6 +164,8 @@ double Session::build(const SceneFactory& make) {
 std::vector<std::string> Session::shownPictures() const {
   std::vector<std::string> paths;
   for (const std::string& name : engine_->textures().names()) {
+    const eng::TexturePtr texture = engine_->textures().find(name);
+    if (!texture || !texture->isLoaded()) continue;   // made, never shown
     const std::string path = engine_->files().fullPathForFilename(name);
     if (!path.empty()) paths.push_back(path);
   }

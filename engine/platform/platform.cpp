@@ -2,17 +2,81 @@
 // Everything SDL-specific stays in this file so that another backend replaces it alone.
 #include "engine/platform/platform.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 
 #include "engine/base/log.h"
 
 namespace eng {
 
+// At most kFramesInFlight frames are queued ahead of the rasteriser. Without a bound the
+// driver keeps every submitted frame's commands and resources until it gets to them: a
+// headless run, which never waits for a display, grows by hundreds of megabytes a second, and
+// its exit waits seconds for the queue to drain. Each swap leaves a fence behind it
+// (EGL_KHR_fence_sync, looked up at run time); the swap that would make a third frame in
+// flight first waits for the oldest. Without fences, each frame is finished before its swap.
+constexpr size_t kFramesInFlight = 2;
+
+struct FramePacer {
+  PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+  PFNEGLCLIENTWAITSYNCKHRPROC waitSync = nullptr;
+  PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
+  EGLDisplay display = EGL_NO_DISPLAY;
+  std::deque<EGLSyncKHR> fences;
+
+  void start() {
+    using GetDisplay = EGLDisplay (*)();
+    auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    auto queryString = reinterpret_cast<const char* (*)(EGLDisplay, EGLint)>(SDL_GL_GetProcAddress("eglQueryString"));
+    display = getDisplay ? getDisplay() : EGL_NO_DISPLAY;
+    const char* extensions = display != EGL_NO_DISPLAY && queryString ? queryString(display, EGL_EXTENSIONS) : nullptr;
+    if (extensions && std::strstr(extensions, "EGL_KHR_fence_sync")) {
+      createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(SDL_GL_GetProcAddress("eglCreateSyncKHR"));
+      waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(SDL_GL_GetProcAddress("eglClientWaitSyncKHR"));
+      destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(SDL_GL_GetProcAddress("eglDestroySyncKHR"));
+    }
+    if (!createSync || !waitSync || !destroySync) {
+      createSync = nullptr;
+      log("platform: no EGL fences; each frame is finished before it is shown");
+    }
+  }
+  bool usesFences() const { return createSync != nullptr; }
+
+  // Before the swap: without fences, the frame's own work is done here.
+  void beforeSwap() {
+    if (!usesFences()) glFinish();
+  }
+  // After the swap: this frame's fence, and a wait for the frame that is now one too many.
+  void afterSwap() {
+    if (!usesFences()) return;
+    EGLSyncKHR fence = createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (fence == EGL_NO_SYNC_KHR) {
+      glFinish();
+      return;
+    }
+    fences.push_back(fence);
+    while (fences.size() > kFramesInFlight) {
+      waitSync(display, fences.front(), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+      destroySync(display, fences.front());
+      fences.pop_front();
+    }
+  }
+  void stop() {
+    for (EGLSyncKHR fence : fences) destroySync(display, fence);
+    fences.clear();
+  }
+};
+
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  FramePacer pacer;
   // One finger at a time: the mouse (id 0) or the SDL finger that went down first.
   bool touchDown = false;
   bool touchIsFinger = false;
@@ -98,12 +162,17 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   }
   SDL_GL_MakeCurrent(im.window, im.context);
   SDL_GL_SetSwapInterval(config.vsync && !config.headless ? 1 : 0);
+  im.pacer.start();
   return self;
 }
 
 Window::~Window() {
   if (!impl_) return;
-  if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+  if (impl_->context) {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->pacer.stop();
+    SDL_GL_DeleteContext(impl_->context);
+  }
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -121,7 +190,11 @@ int Window::height() const {
 }
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
-void Window::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swapBuffers() {
+  impl_->pacer.beforeSwap();
+  SDL_GL_SwapWindow(impl_->window);
+  impl_->pacer.afterSwap();
+}
 void* Window::nativeHandle() const { return impl_->window; }
 
 std::vector<PlatformEvent> Window::pollEvents() {

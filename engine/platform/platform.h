@@ -49,6 +49,8 @@ class Window {
   int width() const;    // drawable pixels
   int height() const;
   void makeCurrent();
+  // Shows the frame. At most two frames are ever queued ahead of the rasteriser: the swap
+  // waits for the frame before last when it is still being drawn.
   void swapBuffers();
   // Drains pending events. The mouse (left button) and touch fingers both come out as
   // one-finger touch events.

@@ -1,5 +1,6 @@
 // PNG through libpng's simplified API, JPEG through libjpeg with a longjmp error handler.
-// Both decoders read the header first and refuse absurd sizes before allocating pixels.
+// Both decoders read the header first and refuse a picture outside the decode budget before
+// allocating pixels; the header alone also answers a picture's size without decoding it.
 #include "engine/render/image.h"
 
 #include <png.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <jpeglib.h>
 
 #include "engine/base/log.h"
@@ -17,9 +19,57 @@
 namespace eng {
 namespace {
 
-constexpr int kMaxSide = 16384;
+// The decode budget. The game's largest picture is 768 x 1024; a picture beyond a generous
+// multiple of that is a broken or hostile file, and decoding it would only exhaust memory.
+constexpr long kMaxSide = 16384;
+constexpr long kMaxPixels = 4096L * 4096L;
+constexpr size_t kMaxDecodedBytes = size_t(kMaxPixels) * 4;
 
-bool sizeAcceptable(long w, long h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
+// One log line and false when the picture is outside the budget.
+bool withinBudget(long w, long h, const char* format, const std::string& name) {
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels ||
+      size_t(w) * size_t(h) * 4 > kMaxDecodedBytes) {
+    log("image: %s: %s size %ldx%ld is out of range (at most %ld pixels)", name.c_str(), format, w, h, kMaxPixels);
+    return false;
+  }
+  return true;
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+unsigned be16(const uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
+
+constexpr uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+bool isPng(const uint8_t* data, size_t size) { return data && size >= 8 && std::memcmp(data, kPngMagic, 8) == 0; }
+bool isJpeg(const uint8_t* data, size_t size) {
+  return data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// The frame header of a JPEG: the segments before it are skipped by their lengths.
+bool jpegFrameSize(const uint8_t* data, size_t size, long& w, long& h) {
+  size_t pos = 2;
+  while (pos + 4 <= size) {
+    if (data[pos] != 0xFF) return false;
+    const uint8_t marker = data[pos + 1];
+    if (marker == 0xFF) {   // fill byte
+      ++pos;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {   // no length
+      pos += 2;
+      continue;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (pos + 9 > size) return false;
+      h = long(be16(data + pos + 5));
+      w = long(be16(data + pos + 7));
+      return true;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;   // the end, or pixels, before any frame
+    pos += 2 + be16(data + pos + 2);
+  }
+  return false;
+}
 
 Image decodePng(const uint8_t* data, size_t size, const std::string& name) {
   png_image png;
@@ -29,8 +79,7 @@ Image decodePng(const uint8_t* data, size_t size, const std::string& name) {
     log("image: %s: broken PNG (%s)", name.c_str(), png.message);
     return {};
   }
-  if (!sizeAcceptable(png.width, png.height)) {
-    log("image: %s: PNG size %ux%u is out of range", name.c_str(), png.width, png.height);
+  if (!withinBudget(long(png.width), long(png.height), "PNG", name)) {
     png_image_free(&png);
     return {};
   }
@@ -82,8 +131,7 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* data, size_t size, const std::
   jpeg_create_decompress(&d.info);
   jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&d.info, TRUE);
-  if (!sizeAcceptable(long(d.info.image_width), long(d.info.image_height))) {
-    log("image: %s: JPEG size %ux%u is out of range", name.c_str(), d.info.image_width, d.info.image_height);
+  if (!withinBudget(long(d.info.image_width), long(d.info.image_height), "JPEG", name)) {
     jpeg_destroy_decompress(&d.info);
     return false;
   }
@@ -161,12 +209,50 @@ bool encodeJpegInto(JpegEncode& e, const Image& image, int quality) {
 }  // namespace
 
 Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog) {
-  static constexpr uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (data && size >= 8 && std::memcmp(data, kPngMagic, 8) == 0) return decodePng(data, size, nameForLog);
-  if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-    return decodeJpeg(data, size, nameForLog);
+  // Within the budget an allocation can still fail (a small address space, many decodes at
+  // once); the caller gets the same empty image as for a broken file.
+  try {
+    if (isPng(data, size)) return decodePng(data, size, nameForLog);
+    if (isJpeg(data, size)) return decodeJpeg(data, size, nameForLog);
+  } catch (const std::bad_alloc&) {
+    log("image: %s: out of memory while decoding", nameForLog.c_str());
+    return {};
+  }
   log("image: %s: neither PNG nor JPEG (%zu bytes)", nameForLog.c_str(), data ? size : size_t(0));
   return {};
+}
+
+ImageSize readImageSize(const uint8_t* data, size_t size, const std::string& nameForLog) {
+  long w = 0, h = 0;
+  const char* format = "PNG";
+  if (isPng(data, size)) {
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+      log("image: %s: broken PNG (no header)", nameForLog.c_str());
+      return {};
+    }
+    w = long(be32(data + 16));
+    h = long(be32(data + 20));
+  } else if (isJpeg(data, size)) {
+    format = "JPEG";
+    if (!jpegFrameSize(data, size, w, h)) {
+      log("image: %s: broken JPEG (no frame header)", nameForLog.c_str());
+      return {};
+    }
+  } else {
+    log("image: %s: neither PNG nor JPEG (%zu bytes)", nameForLog.c_str(), data ? size : size_t(0));
+    return {};
+  }
+  if (!withinBudget(w, h, format, nameForLog)) return {};
+  return {int(w), int(h)};
+}
+
+ImageSize readImageFileSize(const std::string& path) {
+  const auto bytes = FileUtils::readFile(path);
+  if (!bytes) {
+    log("image: %s: cannot read the file", path.c_str());
+    return {};
+  }
+  return readImageSize(bytes->data(), bytes->size(), path);
 }
 
 Image loadImageFile(const std::string& path) {

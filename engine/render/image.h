@@ -19,8 +19,18 @@ struct Image {
 
 // Decodes a PNG or JPEG file (by content, not by name). On failure: one log line naming the
 // file and the reason, and an empty image.
+// A picture beyond 4096 x 4096 pixels (or 16384 on a side) is refused as out of range.
 Image loadImageFile(const std::string& path);
 Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog);
+
+// A picture's size from its header alone (PNG IHDR, JPEG frame header), with the decode's
+// budget applied. On failure: one log line, as the decode would give, and a size of 0 x 0.
+struct ImageSize {
+  int width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+ImageSize readImageSize(const uint8_t* data, size_t size, const std::string& nameForLog);
+ImageSize readImageFileSize(const std::string& path);
 
 // Writes the image. JPEG has no alpha channel: colour is written as is (straight alpha).
 // Returns false (with one log line) when the file cannot be written.

@@ -1,5 +1,7 @@
 // Textures hold premultiplied alpha: the upload multiplies each texel's colour by its alpha
 // once, so blending with (One, OneMinusSrcAlpha) is right everywhere afterwards.
+// A picture file waits undecoded until first use; loadAll decodes and premultiplies many on
+// worker threads (no GL there) and uploads them on the calling thread, which owns the context.
 #include "engine/render/texture.h"
 
 #include <GLES2/gl2.h>
@@ -7,9 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/parallel.h"
 #include "engine/render/gl_internal.h"
 
 namespace eng {
@@ -17,6 +21,39 @@ namespace {
 
 std::atomic<bool> gUpload{true};
 std::atomic<uint64_t> gDeletions{0};
+std::atomic<uint64_t> gFilesMade{0};
+
+// Rounded a*c/255 so that opaque texels stay exact and transparent ones become 0. `dst` may
+// be `src`. Returns whether any texel is not fully opaque.
+bool premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
+  unsigned minAlpha = 255;
+  for (size_t i = 0; i < pixels; ++i) {
+    const unsigned a = src[i * 4 + 3];
+    minAlpha = std::min(minAlpha, a);
+    for (int c = 0; c < 3; ++c) dst[i * 4 + c] = uint8_t((src[i * 4 + c] * a + 127) / 255);
+    dst[i * 4 + 3] = uint8_t(a);
+  }
+  return minAlpha < 255;
+}
+
+bool complete(const Image& image) {
+  return !image.empty() && image.rgba.size() >= size_t(image.width) * image.height * 4;
+}
+
+std::vector<uint8_t> placeholderPixels(int side, int check) {
+  std::vector<uint8_t> px(size_t(side) * side * 4);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const bool magenta = ((x / check) + (y / check)) % 2 == 0;
+      uint8_t* p = &px[(size_t(y) * side + x) * 4];
+      p[0] = 255;
+      p[1] = magenta ? 0 : 255;
+      p[2] = 255;
+      p[3] = 255;
+    }
+  return px;
+}
+constexpr int kPlaceholderSide = 32, kPlaceholderCheck = 8;
 std::atomic<uint64_t> gIds{0};
 
 // Uploads without disturbing the renderer's idea of the bound texture.
@@ -50,7 +87,7 @@ void Texture2D::setUploadEnabled(bool enabled) { gUpload = enabled; }
 bool Texture2D::uploadEnabled() { return gUpload; }
 
 std::shared_ptr<Texture2D> Texture2D::fromImage(const Image& image, const std::string& key) {
-  if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4) {
+  if (!complete(image)) {
     log("texture: %s: empty image, using the placeholder", key.empty() ? "(unnamed)" : key.c_str());
     return placeholder();
   }
@@ -59,39 +96,88 @@ std::shared_ptr<Texture2D> Texture2D::fromImage(const Image& image, const std::s
   t->height_ = image.height;
   t->key_ = key;
   if (!gUpload) return t;
-  std::vector<uint8_t> pre(image.rgba.size());
-  const size_t n = size_t(image.width) * image.height;
-  unsigned minAlpha = 255;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned a = image.rgba[i * 4 + 3];
-    minAlpha = std::min(minAlpha, a);
-    // Rounded a*c/255 so that opaque texels stay exact and transparent ones become 0.
-    for (int c = 0; c < 3; ++c) pre[i * 4 + c] = uint8_t((image.rgba[i * 4 + c] * a + 127) / 255);
-    pre[i * 4 + 3] = uint8_t(a);
+  Prepared pre;
+  try {
+    pre.pixels.width = image.width;
+    pre.pixels.height = image.height;
+    pre.pixels.rgba.resize(image.rgba.size());
+  } catch (const std::bad_alloc&) {
+    log("texture: %s: out of memory for %dx%d, using the placeholder", key.c_str(), image.width, image.height);
+    return placeholder();
   }
-  t->name_ = upload(pre.data(), image.width, image.height);
-  t->context_ = gl_internal::currentContext();
-  t->hasAlpha_ = minAlpha < 255;
+  pre.hasAlpha = premultiply(image.rgba.data(), pre.pixels.rgba.data(), size_t(image.width) * image.height);
+  t->uploadDecoded(pre);
   return t;
 }
 
-std::shared_ptr<Texture2D> Texture2D::placeholder() {
-  constexpr int kSide = 32, kCheck = 8;
+std::shared_ptr<Texture2D> Texture2D::fromFile(const std::string& path, const std::string& key, ImageSize size) {
   std::shared_ptr<Texture2D> t(new Texture2D);
-  t->width_ = t->height_ = kSide;
+  t->width_ = size.width;
+  t->height_ = size.height;
+  t->key_ = key;
+  t->path_ = path;
+  t->pending_ = true;
+  gFilesMade.fetch_add(1, std::memory_order_relaxed);
+  return t;
+}
+
+uint64_t Texture2D::filesMade() { return gFilesMade.load(std::memory_order_relaxed); }
+
+// The pixels are premultiplied (or empty: the file failed). They go to GL and are dropped.
+void Texture2D::uploadDecoded(Prepared& prepared) const {
+  pending_ = false;
+  Image& image = prepared.pixels;
+  if (!complete(image)) {
+    placeholder_ = true;
+    hasAlpha_ = false;
+    const auto px = placeholderPixels(kPlaceholderSide, kPlaceholderCheck);
+    name_ = upload(px.data(), kPlaceholderSide, kPlaceholderSide);
+  } else {
+    hasAlpha_ = prepared.hasAlpha;
+    if (image.width != width_ || image.height != height_)
+      log("texture: %s: decoded as %dx%d, its header said %dx%d", key_.c_str(), image.width, image.height, width_, height_);
+    name_ = upload(image.rgba.data(), image.width, image.height);
+  }
+  context_ = gl_internal::currentContext();
+  image = Image{};
+}
+
+// Any thread: the file decoded and premultiplied, or empty pixels (decodeImage has logged why).
+Texture2D::Prepared Texture2D::prepare(const std::string& path) {
+  Prepared p;
+  p.pixels = loadImageFile(path);
+  if (complete(p.pixels))
+    p.hasAlpha = premultiply(p.pixels.rgba.data(), p.pixels.rgba.data(), size_t(p.pixels.width) * p.pixels.height);
+  return p;
+}
+
+void Texture2D::load() const {
+  if (!pending_ || !gUpload) return;
+  Prepared prepared = prepare(path_);
+  uploadDecoded(prepared);
+}
+
+void Texture2D::loadAll(const std::vector<const Texture2D*>& textures) {
+  if (!gUpload) return;
+  std::vector<const Texture2D*> waiting;
+  for (const Texture2D* t : textures)
+    if (t && t->pending_ && std::find(waiting.begin(), waiting.end(), t) == waiting.end()) waiting.push_back(t);
+  if (waiting.size() <= 1) {
+    for (const Texture2D* t : waiting) t->load();
+    return;
+  }
+  std::vector<Prepared> decoded(waiting.size());
+  parallelFor(waiting.size(), [&](size_t i) { decoded[i] = prepare(waiting[i]->path_); });
+  for (size_t i = 0; i < waiting.size(); ++i) waiting[i]->uploadDecoded(decoded[i]);
+}
+
+std::shared_ptr<Texture2D> Texture2D::placeholder() {
+  std::shared_ptr<Texture2D> t(new Texture2D);
+  t->width_ = t->height_ = kPlaceholderSide;
   t->placeholder_ = true;
   if (!gUpload) return t;
-  std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      const bool magenta = ((x / kCheck) + (y / kCheck)) % 2 == 0;
-      uint8_t* p = &px[(size_t(y) * kSide + x) * 4];
-      p[0] = 255;
-      p[1] = magenta ? 0 : 255;
-      p[2] = 255;
-      p[3] = 255;
-    }
-  t->name_ = upload(px.data(), kSide, kSide);
+  const auto px = placeholderPixels(kPlaceholderSide, kPlaceholderCheck);
+  t->name_ = upload(px.data(), kPlaceholderSide, kPlaceholderSide);
   t->context_ = gl_internal::currentContext();
   t->hasAlpha_ = false;
   return t;

@@ -1,6 +1,9 @@
 // engine/render/texture.h — a GL ES 2 texture with premultiplied-alpha content.
 // Texture coordinates: v = 0 is the first uploaded row, which is an image's top row but a
 // render target's bottom row.
+// A texture made from a picture file is decoded when it is first needed: when its GL name is
+// asked for (the renderer asks when it draws it) or load() is called. Until then it has the
+// size from the file's header and no pixels; the decoded pixels are dropped once uploaded.
 // Depends on: base, image. Needs a current GL context to create one, unless uploads are
 // switched off (a logic-only engine): then textures keep their size and key and no GL is used.
 #pragma once
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/math.h"
 #include "engine/render/image.h"
@@ -18,6 +22,9 @@ class Texture2D {
  public:
   // Uploads the image (premultiplying its alpha). Linear filtering, clamp to edge.
   static std::shared_ptr<Texture2D> fromImage(const Image& image, const std::string& key = {});
+  // The picture at `path`, of the size its header gives, decoded at first use. A file that
+  // then fails to decode logs one line and shows the placeholder's checks at that size.
+  static std::shared_ptr<Texture2D> fromFile(const std::string& path, const std::string& key, ImageSize size);
   // A visible stand-in for a picture that is missing or broken (magenta and white checks).
   static std::shared_ptr<Texture2D> placeholder();
   // An empty texture of the given size, for render targets.
@@ -29,14 +36,27 @@ class Texture2D {
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;
 
-  unsigned glName() const { return name_; }
+  unsigned glName() const {
+    if (pending_) load();
+    return name_;
+  }
+  // False while a picture file waits for its first use.
+  bool isLoaded() const { return !pending_; }
+  // Decodes and uploads the picture now, if it still waits (on the GL thread).
+  void load() const;
+  // Every waiting picture of the list, decoded at once on worker threads (on this thread where
+  // there are none) and uploaded here, in order. Null entries and loaded ones are skipped.
+  static void loadAll(const std::vector<const Texture2D*>& textures);
+  // Counts the picture files made so far; it changes whenever a new one starts to wait.
+  static uint64_t filesMade();
   int pixelsWide() const { return width_; }
   int pixelsHigh() const { return height_; }
   Size contentSize() const { return {float(width_), float(height_)}; }
   const std::string& key() const { return key_; }
   bool isPlaceholder() const { return placeholder_; }
   // Whether any texel is not fully opaque, known once the pixels are uploaded. Render-target
-  // textures count as having alpha: what is drawn into them is not known here.
+  // textures count as having alpha: what is drawn into them is not known here; so does a
+  // picture still waiting to be decoded.
   bool hasAlpha() const { return hasAlpha_; }
   // Pictures keep the pixels they were uploaded with; render-target textures change.
   bool hasFixedContent() const { return fixedContent_; }
@@ -46,15 +66,24 @@ class Texture2D {
 
  private:
   Texture2D() = default;
-  unsigned name_ = 0;
+  // Decoded and premultiplied pixels on their way to GL (made on any thread).
+  struct Prepared {
+    Image pixels;
+    bool hasAlpha = true;
+  };
+  static Prepared prepare(const std::string& path);
+  void uploadDecoded(Prepared& prepared) const;
+  mutable bool pending_ = false;
+  std::string path_;   // the picture file, while pending
+  mutable unsigned name_ = 0;
   int width_ = 0, height_ = 0;
   std::string key_;
-  bool placeholder_ = false;
-  bool hasAlpha_ = true;
+  mutable bool placeholder_ = false;
+  mutable bool hasAlpha_ = true;
   bool fixedContent_ = true;
   uint64_t id_ = nextId();
   static uint64_t nextId();
-  void* context_ = nullptr;   // the GL context the name belongs to
+  mutable void* context_ = nullptr;   // the GL context the name belongs to
 };
 
 using TexturePtr = std::shared_ptr<Texture2D>;

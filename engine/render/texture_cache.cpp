@@ -1,5 +1,7 @@
 // Names resolve through the search paths once per load; a failure is never cached so that a
-// picture unpacked later (the resource archive arrives after start-up) is picked up.
+// picture unpacked later (the resource archive arrives after start-up) is picked up. A file
+// whose header is broken or out of range is a failure at once; one whose pixels turn out
+// broken when first drawn shows the placeholder from then on.
 #include "engine/render/texture_cache.h"
 
 #include "engine/base/log.h"
@@ -14,12 +16,13 @@ TexturePtr TextureCache::addImage(const std::string& name) {
     log("texture cache: %s: not found in the search paths, using the placeholder", name.c_str());
     return Texture2D::placeholder();
   }
-  const Image image = loadImageFile(path);
-  if (image.empty()) {
-    // loadImageFile has said why.
+  // Only the header now: the pixels are decoded when the picture is first drawn.
+  const ImageSize size = readImageFileSize(path);
+  if (size.empty()) {
+    // readImageFileSize has said why.
     return Texture2D::placeholder();
   }
-  TexturePtr texture = Texture2D::fromImage(image, name);
+  TexturePtr texture = Texture2D::fromFile(path, name, size);
   textures_[name] = texture;
   return texture;
 }

@@ -1,6 +1,7 @@
 // engine/render/texture_cache.h — textures by file name, resolved through the search paths.
 // A missing or undecodable picture logs one line naming it and yields the placeholder
-// texture (which is not cached, so a later fix of the file is seen).
+// texture (which is not cached, so a later fix of the file is seen). A found picture is read
+// only as far as its header; its pixels are decoded when it is first drawn (Texture2D).
 // Depends on: files, texture.
 #pragma once
 

@@ -8,6 +8,8 @@
 //      (each phase runs over all nodes, in the order they registered);
 //   4. the fade transition's clock;
 //   5. the touch dispatcher's root is set to the scene now shown.
+// Drawing a frame first decodes, all at once, the pictures the frame will show that still wait
+// (after a scene change or once new pictures were made); anything else decodes as it is drawn.
 // Nodes that register during a step (they started running, or gained an action) are walked
 // from the next step on; nodes that unregister are skipped at once and their slots are
 // compacted after the walk.
@@ -55,6 +57,12 @@ class TransitionFade : public Scene {
                  {0.f, win.height, c, 0.f, 0.f}, {win.width, win.height, c, 1.f, 0.f}};
     renderer.drawQuad(renderer.whiteTexture(), q, BlendFunc::premultiplied());
   }
+
+  // The incoming scene's pictures too: they are decoded while the old scene fades out.
+  void collectWaitingPictures(std::vector<const Texture2D*>& pictures) const override {
+    if (!swapped && out) out->collectWaitingPictures(pictures);
+    if (in) in->collectWaitingPictures(pictures);
+  }
 };
 
 }  // namespace
@@ -77,6 +85,10 @@ struct Director::Impl {
   double pendingDuration = 0;
   Color3B pendingColor;
   std::shared_ptr<TransitionFade> fade;
+
+  // What the last decode before a frame saw: new pictures or a new scene mean another.
+  uint64_t picturesMade = 0;
+  const Scene* picturesScene = nullptr;
 
   void compact() {
     if (dead == 0) return;
@@ -300,10 +312,23 @@ void Director::advance(float dt) {
   touches_.setRoot(getRunningScene());
 }
 
+void Director::decodeWaitingPictures(Scene& scene) {
+  auto& m = *impl_;
+  const uint64_t made = Texture2D::filesMade();
+  if (made == m.picturesMade && &scene == m.picturesScene) return;
+  m.picturesMade = made;
+  m.picturesScene = &scene;
+  std::vector<const Texture2D*> waiting;
+  scene.collectWaitingPictures(waiting);
+  Texture2D::loadAll(waiting);
+}
+
 void Director::drawFrame() {
   if (!renderer_) return;
+  Scene* scene = getRunningScene();
+  if (scene) decodeWaitingPictures(*scene);
   renderer_->beginFrame(int(winSize_.width), int(winSize_.height), Color4F{0.f, 0.f, 0.f, 1.f});
-  if (Scene* scene = getRunningScene()) scene->visit(*renderer_, Affine::identity(), 255);
+  if (scene) scene->visit(*renderer_, Affine::identity(), 255);
   renderer_->endFrame();
 }
 

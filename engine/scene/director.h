@@ -70,6 +70,7 @@ class Director {
   void applyPendingScene();
   void holdTouchesForSwap();
   void stepTransition(float dt);
+  void decodeWaitingPictures(Scene& scene);
   void runPhases(float dt);
   std::unique_ptr<Impl> impl_;
   Renderer* renderer_;

@@ -371,7 +371,7 @@ void Node::updateRegistration() {
 // --- drawing ---------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity) {
-  if (!visible_) return;
+  if (drawsNothing()) return;
   const Affine world = parentTransform * nodeToParentTransform();
   const uint8_t shown = mul255(opacity_, parentOpacity);
   const uint8_t handDown = cascadeOpacity_ ? shown : 255;
@@ -386,6 +386,11 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, uint8_t pare
     NodePtr c = children_[i];
     c->visit(renderer, world, handDown);
   }
+}
+
+void Node::collectWaitingPictures(std::vector<const Texture2D*>& out) const {
+  if (drawsNothing()) return;
+  for (const auto& c : children_) c->collectWaitingPictures(out);
 }
 
 // --- actions ---------------------------------------------------------------------------

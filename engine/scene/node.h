@@ -21,6 +21,7 @@ namespace eng {
 
 class Action;
 class Renderer;
+class Texture2D;
 class Director;
 using ActionPtr = std::shared_ptr<Action>;
 class Node;
@@ -147,6 +148,12 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity);
   // Draws the node's own content with its world transform.
   virtual void draw(Renderer& renderer, const Affine& world, uint8_t opacity) {}
+  // Whether visit draws nothing of this node or its children: hidden, or scaled to 0 on an
+  // axis (every descendant then collapses with it).
+  bool drawsNothing() const { return !visible_ || scaleX_ == 0.f || scaleY_ == 0.f; }
+  // Adds the pictures that visit would draw and that still wait to be decoded, for this node
+  // and its children, so the director can decode them together before the frame.
+  virtual void collectWaitingPictures(std::vector<const Texture2D*>& out) const;
 
   // Called by the director once per step, for running nodes only: actions, then the
   // per-frame update, then timers. The director runs each phase over all registered nodes

@@ -46,8 +46,8 @@ void Sprite::setTexture(const std::string& fileName) {
       log("Sprite: %s: not found in the search paths", fileName.c_str());
       return;
     }
-    const Image image = loadImageFile(path);
-    setContentSize(Size{float(image.width), float(image.height)});
+    const ImageSize size = readImageFileSize(path);
+    setContentSize(Size{float(size.width), float(size.height)});
     return;
   }
   setTexture(engine->textures().addImage(fileName));
@@ -66,6 +66,12 @@ void Sprite::setTextureRect(const Rect& pixels) {
   rect_ = pixels;
   hasRect_ = true;
   setContentSize(pixels.size);
+}
+
+void Sprite::collectWaitingPictures(std::vector<const Texture2D*>& out) const {
+  if (drawsNothing()) return;
+  if (texture_ && !texture_->isLoaded()) out.push_back(texture_.get());
+  Node::collectWaitingPictures(out);
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& world, uint8_t opacity) {

@@ -37,6 +37,7 @@ class Sprite : public Node {
   void setFlippedY(bool f) { flipY_ = f; }
 
   void draw(Renderer& renderer, const Affine& world, uint8_t opacity) override;
+  void collectWaitingPictures(std::vector<const Texture2D*>& out) const override;
 
  private:
   TexturePtr texture_;

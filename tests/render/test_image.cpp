@@ -114,6 +114,8 @@ TEST(ImageFiles, BrokenInputGivesOneLogLineNamingTheFileAndAnEmptyImage) {
       {"truncated.png", std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)), "PNG"},
       {"truncated.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 3)), "JPEG"},
       {"huge.png", pngHeaderOnly(20000, 16), "out of range"},
+      {"square.png", pngHeaderOnly(16384, 16384), "out of range"},
+      {"overbudget.png", pngHeaderOnly(4097, 4096), "out of range"},
       {"huge.jpg", hugeJpeg, "out of range"},
       {"zero.png", pngHeaderOnly(0, 0), "PNG"},
   };
@@ -131,6 +133,49 @@ TEST(ImageFiles, BrokenInputGivesOneLogLineNamingTheFileAndAnEmptyImage) {
   LogCapture logs;
   EXPECT_TRUE(loadImageFile(dir.file("absent.png")).empty());
   EXPECT_EQ(logs.lines.size(), 1u);
+}
+
+TEST(ImageFiles, SizeComesFromTheHeaderAloneWithTheDecodeBudget) {
+  TempDir dir;
+  ASSERT_TRUE(saveImageFile(quadrants(6), dir.file("six.png"), ImageFormat::PNG));
+  Image wide = quadrants(8);
+  wide.width = 16;
+  wide.height = 4;
+  ASSERT_TRUE(saveImageFile(wide, dir.file("wide.jpg"), ImageFormat::JPEG));
+  const auto png = bytesOf(dir.file("six.png"));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int width, height;
+    const char* reason;   // of the one log line, when the size is refused
+  };
+  const Case kCases[] = {
+      {"six.png", png, 6, 6, nullptr},
+      {"wide.jpg", bytesOf(dir.file("wide.jpg")), 16, 4, nullptr},
+      // At the budget, and claimed only: the header is all that is read.
+      {"limit.png", pngHeaderOnly(4096, 4096), 4096, 4096, nullptr},
+      {"square.png", pngHeaderOnly(16384, 16384), 0, 0, "out of range"},
+      {"overbudget.png", pngHeaderOnly(4097, 4096), 0, 0, "out of range"},
+      {"zero.png", pngHeaderOnly(0, 7), 0, 0, "out of range"},
+      {"cut.png", std::vector<uint8_t>(png.begin(), png.begin() + 20), 0, 0, "PNG"},
+      {"cut.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'}, 0, 0, "JPEG"},
+      {"text.png", {'h', 'e', 'l', 'l', 'o'}, 0, 0, "neither"},
+  };
+  for (const Case& c : kCases) {
+    std::ofstream(dir.file(c.name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    LogCapture logs;
+    const ImageSize size = readImageFileSize(dir.file(c.name));
+    EXPECT_EQ(size.width, c.width) << c.name;
+    EXPECT_EQ(size.height, c.height) << c.name;
+    if (!c.reason) {
+      EXPECT_TRUE(logs.lines.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(logs.lines.size(), 1u) << c.name;
+    EXPECT_NE(logs.lines[0].find(c.name), std::string::npos) << logs.lines[0];
+    EXPECT_NE(logs.lines[0].find(c.reason), std::string::npos) << logs.lines[0];
+  }
 }
 
 TEST(ImageFiles, SavingFailsCleanlyWithALogLine) {
@@ -161,6 +206,9 @@ class TextureCacheTest : public GlTest {
     ASSERT_TRUE(saveImageFile(quadrants(4), dir.file("a.png"), ImageFormat::PNG));
     ASSERT_TRUE(saveImageFile(quadrants(8), dir.file("b.png"), ImageFormat::PNG));
     std::ofstream(dir.file("broken.png")) << "not a picture";
+    const auto huge = pngHeaderOnly(16384, 16384);
+    std::ofstream(dir.file("huge.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
   }
   TempDir dir;
   FileUtils files;
@@ -178,9 +226,82 @@ TEST_F(TextureCacheTest, CachesByNameAndSharesTheTexture) {
   EXPECT_EQ(cache.size(), 1u);
 }
 
+TEST_F(TextureCacheTest, APictureWaitsWithItsHeaderSizeUntilFirstUseAndIsDecodedOnce) {
+  TextureCache cache(files);
+  auto b = cache.addImage("b.png");
+  EXPECT_EQ(b->contentSize(), Size(8, 8));
+  EXPECT_FALSE(b->isLoaded());
+  const unsigned name = b->glName();   // what the renderer asks when it draws it
+  EXPECT_TRUE(b->isLoaded());
+  EXPECT_NE(name, 0u);
+  EXPECT_FALSE(b->isPlaceholder());
+  // Decoded once: the file is no longer needed.
+  fs::remove(dir.file("b.png"));
+  EXPECT_EQ(b->glName(), name);
+  // Its pixels, premultiplied, drawn full size: the transparent quadrant stays black.
+  renderer->beginFrame(kWindowSide, kWindowSide);
+  renderer->drawQuad(b.get(), quadAt(0, 0, 8, 8), BlendFunc::premultiplied());
+  EXPECT_TRUE(near(pixelAt(*renderer, 1, 6), {255, 0, 0, 255}, 1));   // top-left: red
+  EXPECT_TRUE(near(pixelAt(*renderer, 6, 1), {0, 0, 0, 255}, 1));     // bottom-right: alpha 0
+  renderer->endFrame();
+}
+
+TEST_F(TextureCacheTest, BrokenPixelsBehindAGoodHeaderShowThePlaceholderOnceDrawn) {
+  const auto png = bytesOf(dir.file("b.png"));
+  std::ofstream(dir.file("cut.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size() - 20));
+  TextureCache cache(files);
+  LogCapture logs;
+  auto cut = cache.addImage("cut.png");
+  EXPECT_TRUE(logs.lines.empty());   // the header is sound
+  EXPECT_EQ(cut->contentSize(), Size(8, 8));
+  EXPECT_FALSE(cut->isPlaceholder());
+  Texture2D::loadAll({cut.get(), nullptr, cut.get()});
+  EXPECT_TRUE(cut->isLoaded());
+  EXPECT_TRUE(cut->isPlaceholder());
+  EXPECT_EQ(cut->contentSize(), Size(8, 8));   // the layout made from the header stands
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("cut.png"), std::string::npos) << logs.lines[0];
+  EXPECT_NE(cut->glName(), 0u);
+}
+
+TEST_F(TextureCacheTest, ManyPicturesLoadTogetherEachWithItsOwnPixels) {
+  // More pictures than most machines have cores, so some threads decode several.
+  constexpr int kCount = 24;
+  TextureCache cache(files);
+  std::vector<TexturePtr> textures;
+  std::vector<const Texture2D*> list;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string name = "solid" + std::to_string(i) + ".png";
+    Image im;
+    im.width = 2 + i;
+    im.height = 3;
+    im.rgba.resize(size_t(im.width) * 3 * 4);
+    for (size_t p = 0; p < im.rgba.size(); p += 4) {
+      im.rgba[p] = uint8_t(i * 10);
+      im.rgba[p + 1] = 0;
+      im.rgba[p + 2] = uint8_t(255 - i * 10);
+      im.rgba[p + 3] = 255;
+    }
+    ASSERT_TRUE(saveImageFile(im, dir.file(name), ImageFormat::PNG));
+    textures.push_back(cache.addImage(name));
+    list.push_back(textures.back().get());
+  }
+  Texture2D::loadAll(list);
+  renderer->beginFrame(kWindowSide, kWindowSide);
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_TRUE(textures[i]->isLoaded()) << i;
+    EXPECT_EQ(textures[i]->contentSize(), Size(float(2 + i), 3)) << i;
+    renderer->drawQuad(textures[i].get(), quadAt(i * 4, 0, 4, 4, {255, 255, 255, 255}), BlendFunc::premultiplied());
+  }
+  for (int i = 0; i < kCount; ++i)
+    EXPECT_TRUE(near(pixelAt(*renderer, i * 4 + 2, 2), {i * 10, 0, 255 - i * 10, 255}, 1)) << i;
+  renderer->endFrame();
+}
+
 TEST_F(TextureCacheTest, MissingOrBrokenNamesGiveAnUncachedPlaceholder) {
   TextureCache cache(files);
-  for (const char* name : {"missing.png", "broken.png"}) {
+  for (const char* name : {"missing.png", "broken.png", "huge.png"}) {
     LogCapture logs;
     auto t = cache.addImage(name);
     ASSERT_NE(t, nullptr);
