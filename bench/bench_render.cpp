@@ -135,6 +135,57 @@ Result run(int frames, eng::Window& window, SDL_Renderer* sdl, const std::vector
   return {median(ours), median(theirs), renderer.drawCalls()};
 }
 
+// The game's scenes are fill-bound: what does blending cost on a full-window layer? The same
+// opaque picture is drawn as it is (the renderer turns blending off) and with one texel just
+// short of opaque (blending stays on), kLayers deep, frame by frame in alternation.
+struct LayerResult {
+  double offMs, onMs;   // per layer
+};
+
+LayerResult runLayers(int frames, eng::Window& window) {
+  constexpr int kLayers = 8;
+  window.makeCurrent();
+  eng::Image picture;
+  picture.width = kWidth;
+  picture.height = kHeight;
+  picture.rgba.resize(size_t(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* p = &picture.rgba[(size_t(y) * kWidth + x) * 4];
+      p[0] = uint8_t(x * 255 / kWidth);
+      p[1] = uint8_t(y * 255 / kHeight);
+      p[2] = uint8_t((x + y) & 255);
+      p[3] = 255;
+    }
+  const eng::TexturePtr opaque = eng::Texture2D::fromImage(picture, "opaque layer");
+  picture.rgba[3] = 254;
+  const eng::TexturePtr almost = eng::Texture2D::fromImage(picture, "almost opaque layer");
+  eng::Renderer renderer;
+  const eng::Color4B white{255, 255, 255, 255};
+  const eng::Quad quad{{0, 0, white, 0, 1}, {float(kWidth), 0, white, 1, 1}, {0, float(kHeight), white, 0, 0},
+                       {float(kWidth), float(kHeight), white, 1, 0}};
+  auto frame = [&](const eng::Texture2D* texture) {
+    renderer.beginFrame(kWidth, kHeight);
+    for (int i = 0; i < kLayers; ++i) renderer.drawQuad(texture, quad, eng::BlendFunc::premultiplied());
+    renderer.endFrame();
+    glFinish();
+  };
+  for (int i = 0; i < kWarmupFrames; ++i) {
+    frame(opaque.get());
+    frame(almost.get());
+  }
+  std::vector<double> off, on;
+  for (int i = 0; i < frames; ++i) {
+    auto t = Clock::now();
+    frame(opaque.get());
+    off.push_back(msSince(t) / kLayers);
+    t = Clock::now();
+    frame(almost.get());
+    on.push_back(msSince(t) / kLayers);
+  }
+  return {median(off), median(on)};
+}
+
 }  // namespace
 
 int framesFor(int argc, char** argv) {
@@ -201,6 +252,9 @@ int main(int argc, char** argv) {
   const Result shuffled = run(frames, *window, sdl, sdlTextures, textures, makeScene(true));
   std::printf("seeded shuffle:      engine %.3f ms (%d draw calls)   sdl_renderer %.3f ms   ratio %.3f\n",
               shuffled.engineMs, shuffled.engineDrawCalls, shuffled.sdlMs, shuffled.engineMs / shuffled.sdlMs);
+  const LayerResult layer = runLayers(frames, *window);
+  std::printf("full-window opaque layer: blending off %.3f ms, blending on %.3f ms   ratio off/on %.3f\n",
+              layer.offMs, layer.onMs, layer.offMs / layer.onMs);
   std::printf("median frame engine: %.3f ms\nmedian frame sdl_renderer: %.3f ms\n", shuffled.engineMs,
               shuffled.sdlMs);
   std::printf("ratio engine/sdl_renderer (grouped): %.3f\n", grouped.engineMs / grouped.sdlMs);

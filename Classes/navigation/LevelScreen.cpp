@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "engine/scene/actions.h"
+#include "doli/DoliDecor.h"
 #include "engine/scene/engine.h"
 #include "navigation/MainScreen.h"
 #include "shell/NativeInterface.h"
+#include "story/JoharView.h"
 #include "story/StoryView.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneFlow.h"
@@ -35,8 +37,8 @@ constexpr ButtonRow kButtons[] = {
     {LevelScreen::BrideDressup, "btn_velmora_dressup.png", true, 655, 304, 0, 3, nullptr, 0.5f, true, true},
     {LevelScreen::GroomDressup, "btn_arvan_tovik_dressu.png", true, 595, 660.5f, 0, 4, nullptr, 0.5f, true, true},
     {LevelScreen::Wedding, "btn_wedding_day.png", true, 656, 890.5f, 0, 5, &WeddingDay::createScene, 0.5f, true, true},
-    {LevelScreen::Doli, "btn_doli_decoration.png", true, 371, 869.5f, 0, 6, nullptr, 0.5f, true, true},
-    {LevelScreen::Johar, "btn_johar.png", true, 546, 412.5f, 0, 7, nullptr, 0.f, true, true},
+    {LevelScreen::Doli, "btn_doli_decoration.png", true, 371, 869.5f, 0, 6, &DoliDecor::createScene, 0.5f, true, true},
+    {LevelScreen::Johar, "btn_johar.png", true, 546, 412.5f, 0, 7, &JoharView::createScene, 0.f, true, true},
     {LevelScreen::Home, "btn_home.png", false, 55, 962, 9999, 8, &MainScreen::createScene, 0.5f, false, false},
 };
 static_assert(std::size(kButtons) == LevelScreen::kButtonCount);

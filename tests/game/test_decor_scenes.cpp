@@ -1,6 +1,6 @@
-// The decor template as the wedding hall uses it: the layout at entry, the category buttons
-// and the sliding thumbnail panel, the thumbnail taps and what they apply, the busy guard,
-// preview and the way back.
+// The decor template as the wedding hall and the doli use it: the layout at entry, the
+// category buttons and the sliding thumbnail panel, the thumbnail taps and what they apply,
+// the busy guard, the doli's two pages and its corner buttons, preview and the way back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "game_fixture.h"
 #include "shell/LookState.h"
 #include "toolkit/SettingsMenu.h"
+#include "doli/DoliDecor.h"
 #include "wedding/WeddingDay.h"
 
 namespace {
@@ -203,8 +204,12 @@ TEST_F(Decor, ACategoryOpensItsPanelAndTheCloseButtonSlidesItAway) {
 }
 
 // A thumbnail tap, scene by scene: what it records at once and what it applies 0.2 s later.
+enum class Where { Hall, Doli };
+
 struct TapCase {
   const char* name;
+  Where where;
+  int page;   // the category's page of buttons
   int category;
   int thumb;
   int index;
@@ -212,11 +217,11 @@ struct TapCase {
 };
 
 const TapCase kTaps[] = {
-    {"hall 3", WeddingDay::kBackgrounds, 503, 3,
+    {"hall 3", Where::Hall, 1, WeddingDay::kBackgrounds, 503, 3,
      [](DecorScene* s, bool yes) {
        EXPECT_EQ(static_cast<WeddingDay*>(s)->hallBackground()->getFileName(), yes ? "wedding_bg_3.png" : "wedding_bg_1.png");
      }},
-    {"roses 2", WeddingDay::kFlowers, 402, 2,
+    {"roses 2", Where::Hall, 1, WeddingDay::kFlowers, 402, 2,
      [](DecorScene* s, bool yes) {
        auto* w = static_cast<WeddingDay*>(s);
        for (int n = 1; n <= WeddingDay::kRoseShowers; ++n) {
@@ -224,15 +229,48 @@ const TapCase kTaps[] = {
          EXPECT_EQ(w->roses(n)->isActive(), yes && n == 2) << n;
        }
      }},
+    {"cushion 3", Where::Doli, 1, DoliDecor::kCushion, 503, 3,
+     [](DecorScene* s, bool yes) {
+       eng::Sprite* cushion = static_cast<DoliDecor*>(s)->part(DoliDecor::Cushion);
+       EXPECT_EQ(cushion->isVisible(), yes);
+       EXPECT_EQ(cushion->getFileName(), yes ? "doli_cushion_ (3).png" : "doli_cushion_ (1).png");
+     }},
+    {"curtain 4", Where::Doli, 1, DoliDecor::kCurtain, 404, 4,
+     [](DecorScene* s, bool yes) {
+       eng::Sprite* curtain = static_cast<DoliDecor*>(s)->part(DoliDecor::Curtain);
+       EXPECT_EQ(curtain->isVisible(), yes);
+       EXPECT_EQ(curtain->getFileName(), yes ? "doli_curtain_ (4).png" : "doli_curtain_ (1).png");
+     }},
+    {"garland 2", Where::Doli, 2, DoliDecor::kFlower, 702, 2,
+     [](DecorScene* s, bool yes) {
+       eng::Sprite* garland = static_cast<DoliDecor*>(s)->part(DoliDecor::Flower);
+       EXPECT_EQ(garland->isVisible(), yes);
+       EXPECT_EQ(garland->getFileName(), yes ? "doli_flower_ (2).png" : "doli_flower_ (1).png");
+     }},
+    {"top 4", Where::Doli, 2, DoliDecor::kTop, 804, 4,
+     [](DecorScene* s, bool yes) {
+       eng::Sprite* top = static_cast<DoliDecor*>(s)->part(DoliDecor::Top);
+       EXPECT_EQ(top->isVisible(), yes);
+       EXPECT_EQ(top->getFileName(), yes ? "doli_top_option_ (4).png" : "doli_top_option_ (1).png");
+     }},
 };
 
 TEST_F(Decor, AThumbnailTapRecordsAtOnceAndAppliesAFifthOfASecondLater) {
   for (const TapCase& c : kTaps) {
     SCOPED_TRACE(c.name);
-    open<WeddingDay>();
+    if (c.where == Where::Hall)
+      open<WeddingDay>();
+    else
+      open<DoliDecor>();
+    if (c.page == 2) {
+      press(DoliDecor::kNext);
+      stepSeconds(1.05f);
+    }
     openCategory(c.category);
     audio().clearEvents();
-    const size_t bursts = emittersAtDepth(0);
+    // The hall's sparkle bursts at depth 0, the doli's stars at 500.
+    const int burstDepth = c.where == Where::Hall ? 0 : 500;
+    const size_t bursts = emittersAtDepth(burstDepth);
     tapThumb(c.thumb);
     EXPECT_EQ(decor_->lastThumbnail(), decor_->thumbnail(c.thumb));
     EXPECT_TRUE(bobs(c.thumb));
@@ -248,9 +286,8 @@ TEST_F(Decor, AThumbnailTapRecordsAtOnceAndAppliesAFifthOfASecondLater) {
     stepSeconds(0.05f);
     c.applied(decor_, true);
     EXPECT_EQ(effectsPlayed("particle.mp3"), 1u);
-    if (c.category == WeddingDay::kBackgrounds) {
-      EXPECT_EQ(emittersAtDepth(0), bursts + 1) << "a sparkle burst";
-    }
+    const bool burst = !(c.where == Where::Hall && c.category == WeddingDay::kFlowers);
+    EXPECT_EQ(emittersAtDepth(burstDepth), bursts + (burst ? 1u : 0u)) << "a sparkle or star burst";
     EXPECT_TRUE(decor_->isBusy());
     stepSeconds(0.3f);
     EXPECT_FALSE(decor_->isBusy());
@@ -310,7 +347,9 @@ TEST_F(Decor, ALaterRoseShowerReplacesTheFirstAndTheSameOneRestarts) {
 }
 
 TEST_F(Decor, PreviewHidesThePanelsAndTheSceneTakesNoTouch) {
-  auto* w = open<WeddingDay>();
+  for (Where where : {Where::Hall, Where::Doli}) {
+  SCOPED_TRACE(where == Where::Hall ? "hall" : "doli");
+  DecorScene* w = where == Where::Hall ? static_cast<DecorScene*>(open<WeddingDay>()) : open<DoliDecor>();
   tapNode(w->settings()->item(Item::Settings));
   stepSeconds(0.7f);
   tapNode(w->settings()->item(Item::Preview));
@@ -325,6 +364,7 @@ TEST_F(Decor, PreviewHidesThePanelsAndTheSceneTakesNoTouch) {
   EXPECT_TRUE(w->thumbnailPanel()->isVisible());
   EXPECT_TRUE(w->categoryMenu()->isVisible());
   EXPECT_TRUE(w->onTouchBegan(eng::Touch{1, {100, 100}, {100, 100}, {100, 100}}));
+  }
 }
 
 TEST_F(Decor, TheMapButtonLeadsBackThroughAFade) {
@@ -340,6 +380,169 @@ TEST_F(Decor, TheMapButtonLeadsBackThroughAFade) {
   EXPECT_TRUE(director().isInTransition());
   stepSeconds(0.6f);
   EXPECT_EQ(runningSceneName(), "LevelScreen");
+}
+
+TEST_F(Decor, TheDoliOpensBareWithItsFirstPageOfButtons) {
+  auto* d = open<DoliDecor>();
+  EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kAnalyticsScreen.name).at(0)[0]), "Velmora2 : DoliDecor");
+  EXPECT_FLOAT_EQ(d->reference()->getScaleX(), sx()) << "the doli's frame goes by the width";
+  const eng::Vec2 centre{gametest::kWindowWidth / 2.f, gametest::kWindowHeight / 2.f};
+  auto onFrame = [&](float x, float y) { return eng::Vec2{centre.x + (x - 384) * sx(), centre.y + (y - 512) * sx()}; };
+  struct Part { DoliDecor::Part part; const char* picture; float x, y; bool shown; };
+  constexpr Part kParts[] = {
+      {DoliDecor::Back, "doli_back.png", 384.5f, 343, true},
+      {DoliDecor::Cushion, "doli_cushion_ (1).png", 387.5f, 269, false},
+      {DoliDecor::Curtain, "doli_curtain_ (1).png", 385.5f, 348.5f, false},
+      {DoliDecor::Front, "doli_front.png", 384, 345, true},
+      {DoliDecor::Top, "doli_top_option_ (1).png", 387.5f, 594, false},
+      {DoliDecor::Flower, "doli_flower_ (1).png", 389.5f, 373.5f, false},
+  };
+  std::vector<eng::Node*> atFive;
+  for (const auto& child : d->getChildren())
+    if (child->getLocalZOrder() == 5) atFive.push_back(child.get());
+  ASSERT_EQ(atFive.size(), std::size(kParts));
+  for (size_t i = 0; i < std::size(kParts); ++i) {
+    const Part& p = kParts[i];
+    SCOPED_TRACE(p.picture);
+    eng::Sprite* part = d->part(p.part);
+    EXPECT_EQ(atFive[i], part) << "drawn in table order";
+    EXPECT_EQ(part->getFileName(), p.picture);
+    EXPECT_EQ(part->isVisible(), p.shown);
+    EXPECT_NEAR(part->getPosition().x, onFrame(p.x, p.y).x, 1e-3);
+    EXPECT_NEAR(part->getPosition().y, onFrame(p.x, p.y).y, 1e-3);
+    EXPECT_FLOAT_EQ(part->getScaleX(), sx());
+  }
+  EXPECT_EQ(d->categoryMenu()->getLocalZOrder(), 11);
+  EXPECT_FLOAT_EQ(d->thumbnailPanel()->getContentSize().width, 2.4f * 256 * sx());
+  struct Button { int tag; float x, y; uint8_t opacity; bool enabled; };
+  constexpr Button kButtons[] = {
+      {DoliDecor::kCushion, 267, 149, 255, true}, {DoliDecor::kCurtain, 513, 149, 255, true},
+      {DoliDecor::kFlower, 267, 149 - 500, 255, true}, {DoliDecor::kTop, 513, 149 - 500, 255, true},
+      {DoliDecor::kNext, 696, 147.5f, 255, true}, {DoliDecor::kBack, 68, 147.5f, 150, true},
+      {DoliDecor::kClose, 708, 203 - 500, 255, true}, {DoliDecor::kBall, 0, 0, 255, true},
+      {DoliDecor::kLeaf, 0, 0, 255, true}, {DoliDecor::kSocks, 0, 0, 255, true},
+  };
+  for (const Button& b : kButtons) {
+    SCOPED_TRACE(b.tag);
+    eng::MenuItem* item = d->button(b.tag);
+    ASSERT_TRUE(item);
+    EXPECT_FLOAT_EQ(item->getPosition().x, b.x * sx());
+    EXPECT_FLOAT_EQ(item->getPosition().y, b.y * sy());
+    EXPECT_EQ(item->getOpacity(), b.opacity);
+    EXPECT_EQ(item->isEnabled(), b.enabled);
+  }
+  EXPECT_EQ(d->page(), 1);
+  // No item is chosen yet, so no thumbnail bobs when a panel first opens.
+  openCategory(DoliDecor::kCushion);
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_FLOAT_EQ(d->thumbnail(500 + n)->getScaleX(), sx());
+    EXPECT_FALSE(bobs(500 + n));
+    EXPECT_FLOAT_EQ(d->thumbnail(500 + n)->getPosition().x,
+                    d->thumbnailPanel()->getContentSize().width / 5 + (n - 1) * 150 * sx());
+  }
+  EXPECT_FLOAT_EQ(d->thumbnailPanel()->getInnerContainerSize().width, 3.5f * 256 * sx());
+}
+
+TEST_F(Decor, NextAndBackSwapThePairsAndBlockPressesWhileTheySlide) {
+  auto* d = open<DoliDecor>();
+  const float y = 149 * sy(), below = (149 - 500) * sy();
+  auto pairAt = [&](int a, int b) { return d->button(a)->getPosition().y + d->button(b)->getPosition().y; };
+  // The back button starts dimmed but takes a press: only the common steps, no switch.
+  audio().clearEvents();
+  press(DoliDecor::kBack);
+  EXPECT_EQ(effectsPlayed("btn.mp3"), 1u);
+  EXPECT_EQ(d->page(), 1);
+  EXPECT_EQ(d->currentCategory(), DoliDecor::kBack);
+  stepSeconds(0.1f);
+
+  press(DoliDecor::kNext);
+  EXPECT_EQ(d->page(), 2);
+  EXPECT_EQ(d->button(DoliDecor::kNext)->getOpacity(), 150);
+  EXPECT_FALSE(d->button(DoliDecor::kNext)->isEnabled());
+  EXPECT_EQ(d->button(DoliDecor::kBack)->getOpacity(), 255);
+  EXPECT_TRUE(d->button(DoliDecor::kBack)->isEnabled());
+  stepSeconds(0.5f);
+  audio().clearEvents();
+  d->ButtonClick(d->button(DoliDecor::kFlower));   // within the second of the switch
+  EXPECT_EQ(effectsPlayed("btn.mp3"), 0u);
+  EXPECT_EQ(d->currentCategory(), DoliDecor::kNext);
+  stepSeconds(0.55f);
+  EXPECT_FLOAT_EQ(pairAt(DoliDecor::kFlower, DoliDecor::kTop), 2 * y);
+  EXPECT_FLOAT_EQ(pairAt(DoliDecor::kCushion, DoliDecor::kCurtain), 2 * below);
+
+  press(DoliDecor::kBack);
+  EXPECT_EQ(d->page(), 1);
+  EXPECT_EQ(d->button(DoliDecor::kBack)->getOpacity(), 150);
+  EXPECT_FALSE(d->button(DoliDecor::kBack)->isEnabled()) << "dimmed after a switch, and resting";
+  EXPECT_EQ(d->button(DoliDecor::kNext)->getOpacity(), 255);
+  EXPECT_TRUE(d->button(DoliDecor::kNext)->isEnabled());
+  stepSeconds(1.05f);
+  EXPECT_FLOAT_EQ(pairAt(DoliDecor::kCushion, DoliDecor::kCurtain), 2 * y);
+  EXPECT_FLOAT_EQ(pairAt(DoliDecor::kFlower, DoliDecor::kTop), 2 * below);
+}
+
+TEST_F(Decor, ClosingAPageTwoPanelBringsBackPageTwo) {
+  auto* d = open<DoliDecor>();
+  press(DoliDecor::kNext);
+  stepSeconds(1.05f);
+  const float y = 149 * sy(), pageButtons = 147.5f * sy();
+  openCategory(DoliDecor::kFlower);
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kFlower)->getPosition().y, y - 500 * sy());
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kNext)->getPosition().y, pageButtons - 500 * sy());
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kBack)->getPosition().y, pageButtons - 500 * sy());
+  EXPECT_FLOAT_EQ(d->thumbnailPanel()->getInnerContainerSize().width, 4.7f * 256 * sx());
+  for (int n = 1; n <= 7; ++n) EXPECT_FLOAT_EQ(d->thumbnail(700 + n)->getScaleX(), sx());
+  press(DoliDecor::kClose);
+  stepSeconds(1.05f);
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kFlower)->getPosition().y, y);
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kTop)->getPosition().y, y);
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kCushion)->getPosition().y, y - 500 * sy());
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kNext)->getPosition().y, pageButtons);
+  EXPECT_FLOAT_EQ(d->button(DoliDecor::kClose)->getPosition().y, (203 - 500) * sy());
+  EXPECT_EQ(d->thumbnailPanel()->getPosition(), (eng::Vec2{d->bottomPanel()->getPosition().x, -500 * sy()}));
+}
+
+TEST_F(Decor, TheLastCushionStaysAndEveryChoiceBurstsWithStars) {
+  auto* d = open<DoliDecor>();
+  d->ApplyIteam(DoliDecor::kCushion, 3);
+  d->ApplyIteam(DoliDecor::kCushion, 5);
+  EXPECT_EQ(d->part(DoliDecor::Cushion)->getFileName(), "doli_cushion_ (5).png");
+  EXPECT_TRUE(d->part(DoliDecor::Cushion)->isVisible());
+  EXPECT_EQ(effectsPlayed("particle.mp3"), 2u);
+  size_t stars = 0;
+  for (const auto& child : d->getChildren()) {
+    if (child->getLocalZOrder() != 500) continue;
+    ++stars;
+    EXPECT_EQ(child->getPosition(), (eng::Vec2{384 * sx(), 350 * sy()}));
+    EXPECT_FLOAT_EQ(child->getScaleX(), sx());
+    EXPECT_FLOAT_EQ(child->getScaleY(), sy());
+  }
+  EXPECT_EQ(stars, 2u);
+  stepSeconds(6.f);
+  EXPECT_EQ(emittersAtDepth(500), 0u) << "the bursts remove themselves";
+}
+
+TEST_F(Decor, ACornerButtonEmptiesAnOpenPanelUntilItIsReopened) {
+  auto* d = open<DoliDecor>();
+  openCategory(DoliDecor::kCurtain);
+  tapThumb(402);
+  stepSeconds(0.6f);
+  for (int tag : {DoliDecor::kBall, DoliDecor::kLeaf, DoliDecor::kSocks}) {
+    SCOPED_TRACE(tag);
+    audio().clearEvents();
+    d->ButtonClick(d->button(tag));   // they sit on the window's corner, half outside
+    EXPECT_EQ(effectsPlayed("btn.mp3"), 1u);
+    EXPECT_EQ(d->currentCategory(), tag);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(d->thumbnail(400 + n)->getScaleX(), 0.f);
+    EXPECT_FALSE(bobs(402));
+    stepSeconds(0.2f);
+    EXPECT_EQ(d->thumbnailPanel()->getPosition(), panelOpen()) << "still open";
+  }
+  press(DoliDecor::kClose);
+  stepSeconds(1.05f);
+  openCategory(DoliDecor::kCurtain);
+  for (int n = 1; n <= 5; ++n) EXPECT_FLOAT_EQ(d->thumbnail(400 + n)->getScaleX(), sx());
+  EXPECT_TRUE(bobs(402)) << "the chosen curtain";
 }
 
 }  // namespace

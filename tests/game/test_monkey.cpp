@@ -24,6 +24,7 @@
 #include "navigation/MainScreen.h"
 #include "navigation/testSplash.h"
 #include "shell/LookState.h"
+#include "story/JoharView.h"
 #include "story/StoryView.h"
 #include "toolkit/SettingsMenu.h"
 #include "wedding/DecorScene.h"
@@ -36,7 +37,7 @@ using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
 constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "WeddingDay",
-                                       "TransitionFade"};
+                                       "DoliDecor", "JoharView", "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -186,7 +187,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
 
   // Once a scene is settled: the host's more-games button is shown with the scene's own
   // argument on the main screen and the map and hidden elsewhere, and the only sounds
-  // looping are the map's fountain and fire.
+  // looping are the map's fountain and fire and the johar's fire.
   void checkSettled(eng::Scene& scene) {
     checkVolumes();
     ASSERT_LE(loops_.size(), 2u) << where();
@@ -197,7 +198,8 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     // before it replaces this one: a few frames of grace, as for the touch switch.
     moreButtonOff_ = settled && moreButton_ != wanted ? moreButtonOff_ + 1 : 0;
     ASSERT_LT(moreButtonOff_, 6) << "more-games button " << moreButton_ << " at " << where();
-    loopsOff_ = settled && name != "LevelScreen" && !loops_.empty() ? loopsOff_ + 1 : 0;
+    const bool loopsHere = name == "LevelScreen" || name == "JoharView";   // the fires (and the fountain)
+    loopsOff_ = settled && !loopsHere && !loops_.empty() ? loopsOff_ + 1 : 0;
     ASSERT_LT(loopsOff_, 6) << "a loop outlives the map, at " << where();
   }
 
@@ -431,6 +433,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   SettingsMenu* activityMenu() const {
     if (auto* story = layer<StoryView>()) return story->settings();
     if (auto* decor = layer<DecorScene>()) return decor->settings();
+    if (auto* johar = layer<JoharView>()) return johar->settings();
     return nullptr;
   }
 

@@ -351,11 +351,23 @@ TEST_P(MapTarget, OneSecondLaterFadesToTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Targets, MapTarget,
                          testing::Values(TargetCase{"Story", B::Story, "StoryView"},
                                          TargetCase{"Wedding", B::Wedding, "WeddingDay"},
+                                         TargetCase{"Doli", B::Doli, "DoliDecor"},
                                          TargetCase{"Home", B::Home, "MainScreen"}),
                          [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
+TEST_F(Map, TheJoharReplacesTheMapWithoutAFadeOneSecondLater) {
+  open();
+  tapButton(B::Johar);
+  step(GameTest::framesFor(1.f) - 3);
+  EXPECT_EQ(runningSceneName(), "LevelScreen");
+  step(5);
+  EXPECT_FALSE(director().isInTransition());
+  EXPECT_EQ(runningSceneName(), "JoharView");
+  EXPECT_TRUE(director().getTouchDispatcher().isEnabled());
+}
+
 TEST_F(Map, ActivitiesNotInTheGameOnlyClickAndPress) {
-  constexpr B kMissing[] = {B::MakeUp, B::BrideDressup, B::GroomDressup, B::Doli, B::Johar};
+  constexpr B kMissing[] = {B::MakeUp, B::BrideDressup, B::GroomDressup};
   open();
   for (B b : kMissing) {
     SCOPED_TRACE(b);

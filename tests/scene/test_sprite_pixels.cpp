@@ -191,6 +191,32 @@ TEST_F(SpritePixels, SpritesLandWhereTheirTransformPutsThem) {
   }
 }
 
+TEST_F(SpritePixels, TheSamePixelsWhenTheirPicturesComeFromAtlasPages) {
+  // Every case again, its sprites between two one-pixel pictures in a far corner: their
+  // textures break batches in the first frame, so the second draws them from shared pages.
+  int firstCalls = 0, pageCalls = 0;
+  for (const auto& c : pixelCases()) {
+    SCOPED_TRACE(c.name);
+    scene_->removeAllChildren();
+    auto before = solid(1, 1, kBlack), after = solid(1, 1, kBlack);
+    before->setPosition(kSide - 1, kSide - 1);
+    after->setPosition(kSide - 1, kSide - 1);
+    scene_->addChild(before, -100);
+    scene_->addChild(c.build(*this));
+    scene_->addChild(after, 100);
+    drawAndRead(c.at, c.clear);
+    const int first = r().drawCalls();
+    const auto got = drawAndRead(c.at, c.clear);
+    EXPECT_LE(r().drawCalls(), first);
+    firstCalls += first;
+    pageCalls += r().drawCalls();
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(near(got[i], c.expect[i], std::max(c.tolerance, 1))) << "at (" << c.at[i].first << "," << c.at[i].second << ")";
+    }
+  }
+  EXPECT_LT(pageCalls, firstCalls);
+}
+
 TEST_F(SpritePixels, SpriteFromTheCacheAndPlaceholderForAMissingPicture) {
   engine_->textures().addTexture("red.png", solidTexture(6, 6, kRed));
   auto s = Sprite::create("red.png");
