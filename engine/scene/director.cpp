@@ -4,15 +4,17 @@
 // One step, in this fixed order:
 //   1. work queued with runOnMainThread (what was queued before the step began);
 //   2. a pending scene change (replaceScene / replaceSceneWithFade);
-//   3. the actions of every registered node, then every per-frame update, then every timer
-//      (each phase runs over all nodes, in the order they registered);
+//   3. the actions of every listed node, then every per-frame update, then every timer
+//      (each phase runs over its own list of the nodes that have that work, in the order they
+//      joined it);
 //   4. the fade transition's clock;
 //   5. the touch dispatcher's root is set to the scene now shown.
 // Drawing a frame first decodes, all at once, the pictures the frame will show that still wait
 // (after a scene change or once new pictures were made); anything else decodes as it is drawn.
-// Nodes that register during a step (they started running, or gained an action) are walked
-// from the next step on; nodes that unregister are skipped at once and their slots are
-// compacted after the walk.
+// Nodes that join a list during a step (they started running, or gained an action) are walked
+// from the next step on; nodes that leave are skipped at once, and their slots are compacted
+// (and the director's hold on them released) at the end of the step. Holding listed nodes is
+// what lets the walk visit each one with a plain pointer.
 #include "engine/scene/director.h"
 
 #include <algorithm>
@@ -69,11 +71,18 @@ class TransitionFade : public Scene {
 
 struct Director::Impl {
   struct Entry {
-    Node* node = nullptr;   // null once unregistered
-    std::weak_ptr<Node> ref;
+    Node* node = nullptr;   // null once the node has left
+    NodePtr hold;
   };
-  std::vector<Entry> nodes;
-  size_t dead = 0;
+  struct PhaseList {
+    std::vector<Entry> entries;
+    size_t dead = 0;
+  };
+  static constexpr int kPhases = 3;
+  PhaseList lists[kPhases];   // actions, updates, timers
+  // Holds of nodes that left a list during a step, released when the step ends.
+  std::vector<NodePtr> released;
+  bool deferRelease = false;
 
   std::mutex queueMutex;
   std::vector<std::function<void()>> queue;
@@ -91,16 +100,32 @@ struct Director::Impl {
   const Scene* picturesScene = nullptr;
 
   void compact() {
-    if (dead == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < nodes.size(); ++r) {
-      if (!nodes[r].node) continue;
-      if (w != r) nodes[w] = std::move(nodes[r]);
-      nodes[w].node->registryIndex_ = w;
-      ++w;
+    for (int p = 0; p < kPhases; ++p) {
+      PhaseList& list = lists[p];
+      if (list.dead == 0) continue;
+      size_t w = 0;
+      for (size_t r = 0; r < list.entries.size(); ++r) {
+        if (!list.entries[r].node) continue;
+        if (w != r) list.entries[w] = std::move(list.entries[r]);
+        list.entries[w].node->phaseSlot_[p] = uint32_t(w);
+        ++w;
+      }
+      list.entries.resize(w);
+      list.dead = 0;
     }
-    nodes.resize(w);
-    dead = 0;
+    // Last: a node ending here may take others with it, which leave their lists at once.
+    std::vector<NodePtr> ending;
+    ending.swap(released);
+    ending.clear();
+  }
+
+  template <class Step>
+  void walk(int phase, size_t count, Step&& step) {
+    auto& entries = lists[phase].entries;   // may grow during the walk: index, never iterate
+    for (size_t i = 0; i < count; ++i) {
+      Node* node = entries[i].node;
+      if (node && node->isRunning()) step(*node);
+    }
   }
 };
 
@@ -120,9 +145,12 @@ Director::~Director() {
     exitScene(*m.running);
   }
   m.running.reset();
-  for (auto& e : m.nodes) {
-    if (e.node) e.node->registered_ = false;
-  }
+  m.deferRelease = false;
+  for (auto& list : m.lists)
+    for (auto& e : list.entries)
+      if (e.node) e.node->phases_ = 0;
+  for (auto& list : m.lists) list.entries.clear();
+  m.released.clear();
 }
 
 void Director::enterScene(Scene& scene) {
@@ -196,22 +224,29 @@ void Director::runOnMainThread(std::function<void()> work) {
   impl_->queue.push_back(std::move(work));
 }
 
-void Director::registerNode(Node* node) {
+void Director::setStepPhases(Node* node, uint8_t phases) {
   if (!node) return;
-  auto& nodes = impl_->nodes;
-  if (node->registryIndex_ < nodes.size() && nodes[node->registryIndex_].node == node) return;
-  node->registryIndex_ = nodes.size();
-  nodes.push_back({node, node->weak_from_this()});
-}
-
-void Director::unregisterNode(Node* node) {
-  if (!node) return;
-  auto& nodes = impl_->nodes;
-  if (node->registryIndex_ < nodes.size() && nodes[node->registryIndex_].node == node) {
-    nodes[node->registryIndex_].node = nullptr;
-    nodes[node->registryIndex_].ref.reset();
-    ++impl_->dead;
+  auto& m = *impl_;
+  for (int p = 0; p < Impl::kPhases; ++p) {
+    const uint8_t bit = uint8_t(1u << p);
+    const bool has = node->phases_ & bit, wants = phases & bit;
+    if (has == wants) continue;
+    auto& list = m.lists[p];
+    if (wants) {
+      node->phaseSlot_[p] = uint32_t(list.entries.size());
+      // A node not owned by a shared pointer is listed without a hold.
+      NodePtr hold = node->weak_from_this().lock();
+      if (!hold) hold = NodePtr(NodePtr(), node);
+      list.entries.push_back({node, std::move(hold)});
+      continue;
+    }
+    Impl::Entry& e = list.entries[node->phaseSlot_[p]];
+    e.node = nullptr;
+    if (m.deferRelease) m.released.push_back(std::move(e.hold));
+    e.hold.reset();
+    ++list.dead;
   }
+  node->phases_ = phases;
 }
 
 void Director::applyPendingScene() {
@@ -272,18 +307,13 @@ void Director::stepTransition(float dt) {
 }
 
 void Director::runPhases(float dt) {
-  auto& nodes = impl_->nodes;
-  const size_t n = nodes.size();
-  auto walk = [&](auto&& phase) {
-    for (size_t i = 0; i < n; ++i) {
-      if (!nodes[i].node) continue;
-      const NodePtr hold = nodes[i].ref.lock();   // a callback may drop the last owner
-      if (hold && hold->isRunning()) phase(*hold);
-    }
-  };
-  walk([dt](Node& node) { node.stepActions(dt); });
-  walk([dt](Node& node) { node.stepUpdate(dt); });
-  walk([dt](Node& node) { node.stepTimers(dt); });
+  auto& m = *impl_;
+  // Fixed before the first phase: whatever joins a list during the step waits for the next.
+  const size_t actions = m.lists[0].entries.size(), updates = m.lists[1].entries.size(),
+               timers = m.lists[2].entries.size();
+  m.walk(0, actions, [dt](Node& node) { node.stepActions(dt); });
+  m.walk(1, updates, [dt](Node& node) { node.stepUpdate(dt); });
+  m.walk(2, timers, [dt](Node& node) { node.stepTimers(dt); });
 }
 
 void Director::advance(float dt) {
@@ -294,6 +324,7 @@ void Director::advance(float dt) {
   }
   ++frames_;
   advancing_ = true;
+  impl_->deferRelease = true;
 
   std::vector<std::function<void()>> work;
   {
@@ -307,6 +338,7 @@ void Director::advance(float dt) {
   stepTransition(dt);
   time_ += dt;
 
+  impl_->deferRelease = false;
   impl_->compact();
   advancing_ = false;
   touches_.setRoot(getRunningScene());

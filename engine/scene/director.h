@@ -59,9 +59,12 @@ class Director {
   // Thread-safe: queued work runs on the main thread at the start of the next step.
   void runOnMainThread(std::function<void()> work);
 
-  // Running nodes that have actions, timers or per-frame updates register here.
-  void registerNode(Node* node);
-  void unregisterNode(Node* node);
+  // The step's three lists: running nodes with actions, with a per-frame update, with
+  // timers. A node puts itself in the lists it needs (Node does this whenever its work
+  // changes); `phases` is a set of StepPhase bits. While listed, the director holds the node,
+  // so a callback that drops its last other owner cannot end it mid-step.
+  enum StepPhase : uint8_t { kActions = 1, kUpdates = 2, kTimers = 4 };
+  void setStepPhases(Node* node, uint8_t phases);
 
  private:
   struct Impl;

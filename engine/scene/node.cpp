@@ -63,7 +63,7 @@ Node::Node() = default;
 
 Node::~Node() {
   for (auto& child : children_) child->parent_ = nullptr;
-  if (registered_ && director_) director_->unregisterNode(this);
+  if (phases_ && director_) director_->setStepPhases(this, 0);
 }
 
 // --- transform -------------------------------------------------------------------------
@@ -358,14 +358,17 @@ void Node::forgetTouchListeners(Director& director) {
   for (auto& c : children_) c->forgetTouchListeners(director);
 }
 
-bool Node::wantsSteps() const { return !actions_.empty() || !timers_.empty() || updateScheduled_; }
+uint8_t Node::wantedPhases() const {
+  if (!running_ || !director_) return 0;
+  return uint8_t((actions_.empty() ? 0 : Director::kActions) | (updateScheduled_ ? Director::kUpdates : 0) |
+                 (timers_.empty() ? 0 : Director::kTimers));
+}
 
 void Node::updateRegistration() {
-  const bool want = running_ && director_ && wantsSteps();
-  if (want == registered_) return;
-  registered_ = want;
-  if (want) director_->registerNode(this);
-  else if (director_) director_->unregisterNode(this);
+  const uint8_t want = wantedPhases();
+  if (want == phases_) return;
+  if (director_) director_->setStepPhases(this, want);
+  else phases_ = 0;
 }
 
 // --- drawing ---------------------------------------------------------------------------
@@ -454,7 +457,8 @@ void Node::stepActions(float dt) {
   if (paused_ || actions_.empty()) return;
   auto stepOne = [this, dt](const std::shared_ptr<RunningAction>& entry) {
     if (entry->removed || bornNow(entry->bornInStep, director_)) return;
-    const ActionPtr action = entry->action;
+    // The held entry keeps its action alive even when the step stops and drops it.
+    Action* action = entry->action.get();
     action->step(dt);
     if (entry->removed) return;   // stopped from inside its own step
     if (action->isDone()) {

@@ -156,9 +156,9 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void collectWaitingPictures(std::vector<const Texture2D*>& out) const;
 
   // Called by the director once per step, for running nodes only: actions, then the
-  // per-frame update, then timers. The director runs each phase over all registered nodes
-  // before the next (stepActions, stepUpdate, stepTimers); stepActionsAndTimers does all
-  // three for this node alone.
+  // per-frame update, then timers. The director runs each phase over all nodes that have
+  // that work before the next (stepActions, stepUpdate, stepTimers); stepActionsAndTimers
+  // does all three for this node alone.
   void stepActionsAndTimers(float dt);
   void stepActions(float dt);
   void stepUpdate(float dt);
@@ -175,10 +175,10 @@ class Node : public std::enable_shared_from_this<Node> {
   void sortChildrenIfNeeded() const;
   void enterTree(Director* director);
   void exitTree();
-  void updateRegistration();
+  void updateRegistration();   // joins or leaves the director's step lists
   void updateDisplayedOpacity(uint8_t parentOpacity);
   void forgetTouchListeners(Director& director);
-  bool wantsSteps() const;
+  uint8_t wantedPhases() const;
 
   Vec2 position_;
   Vec2 anchor_;
@@ -204,8 +204,8 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable Affine transform_;
   std::vector<std::shared_ptr<RunningAction>> actions_;
   std::vector<std::shared_ptr<Timer>> timers_;
-  bool registered_ = false;
-  size_t registryIndex_ = 0;   // the director's slot while registered
+  uint8_t phases_ = 0;           // the director's step lists this node is in
+  uint32_t phaseSlot_[3] = {};   // its slot in each
   uint64_t updateBornInStep_ = 0;
 };
 
