@@ -438,6 +438,7 @@ TEST_F(Player, TheWeddingDayShowsTheComposedCoupleAndTheChosenHallAndRoses) {
   EXPECT_EQ(nodeShowing(chosen, "wedding_bg_1.png"), "");
   EXPECT_NE(nodeShowing(chosen, "RoseParticle_2.plist").find(" visible=1 "), std::string::npos);
   EXPECT_NE(nodeShowing(chosen, "RoseParticle_1.plist").find(" visible=0 "), std::string::npos);
+}
 
 // A script, a directory, a hostile line: each stops before the game starts, exit 2, with a
 // line that names the place and prints the bytes it quotes harmlessly.
