@@ -6,7 +6,7 @@
 namespace host {
 namespace {
 
-enum class Opt { Window, Fullscreen, Headless, Data, Cache, Archive, Script, Help };
+enum class Opt { Window, Fullscreen, Headless, Data, Cache, Archive, Script, Seed, Help };
 
 struct OptionRow {
   const char* flag;
@@ -23,12 +23,18 @@ constexpr OptionRow kOptions[] = {
     {"--cache", Opt::Cache, "DIR", "where the resource archive is unpacked (default $XDG_CACHE_HOME/velmora2 or ~/.cache/velmora2)"},
     {"--archive", Opt::Archive, "FILE", "the resource archive (default: the one the build made)"},
     {"--script", Opt::Script, "FILE", "play a script of commands (see the README's headless player section)"},
+    {"--seed", Opt::Seed, "N", "seed the game's random numbers with N (0 to 4294967295; default: from the clock)"},
     {"--help", Opt::Help, nullptr, "this text"},
 };
 
 constexpr int kMaxSide = 16384;
 
 bool parseInt(const std::string& s, int& out) {
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+bool parseSeed(const std::string& s, uint32_t& out) {
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && ptr == s.data() + s.size();
 }
@@ -97,6 +103,15 @@ CliResult parseCommandLine(const std::vector<std::string>& args, const EnvLookup
       case Opt::Cache: o.cacheDir = value; break;
       case Opt::Archive: o.archive = value; break;
       case Opt::Script: o.script = value; break;
+      case Opt::Seed: {
+        uint32_t seed = 0;
+        if (!parseSeed(value, seed)) {
+          r.error = "--seed takes a whole number from 0 to 4294967295, not '" + value + "'";
+          return r;
+        }
+        o.seed = seed;
+        break;
+      }
       case Opt::Help: o.help = true; break;
     }
   }

@@ -2,7 +2,9 @@
 // options or an error out) so the table of options is tested without starting anything.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct HostOptions {
   std::string cacheDir;      // where the archive is unpacked
   std::string archive;
   std::string script;        // empty: no script (the windowed game)
+  std::optional<uint32_t> seed;   // the shared random engine's seed; none: from the clock
 };
 
 struct CliResult {

@@ -7,17 +7,12 @@
 #include <thread>
 
 #include "engine/scene/engine.h"
+#include "host/inspect.h"
 #include "host/runtime.h"
 #include "shell/LookState.h"
 
 namespace host {
 namespace {
-
-std::string formatNumber(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-  return buf;
-}
 
 // Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them.
 eng::Vec2 toWindow(float x, float y) {
@@ -31,6 +26,10 @@ ScriptPlayer::ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream
     : runtime_(runtime), out_(out), err_(err) {}
 
 int ScriptPlayer::framesFor(float seconds) { return static_cast<int>(std::lround(double(seconds) * 60.0)); }
+
+void ScriptPlayer::print(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) out_ << line << "\n";
+}
 
 void ScriptPlayer::frames(int n) {
   for (int i = 0; i < n; ++i) runtime_.frame();
@@ -112,6 +111,15 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
       audio.clearEvents();   // "since the last dump"
       return true;
     }
+    case Kind::DumpTree: {
+      const eng::Scene* scene = runtime_.engine().director().getRunningScene();
+      const LookState& state = look();
+      if (scene) print(describeTree(*scene, {state.ScaleForX, state.ScaleForY}));
+      return true;
+    }
+    case Kind::DumpFiles: print(describeFiles(runtime_.engine().files().writablePath())); return true;
+    case Kind::DumpPlaying: print(describePlaying(runtime_.engine().audio())); return true;
+    case Kind::Echo: out_ << cmd.text << "\n"; return true;
     case Kind::HostScale: HostServices::deliverScaleRatio(n[0]); return true;
     case Kind::AwaitScene: {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.

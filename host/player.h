@@ -24,6 +24,7 @@ class ScriptPlayer {
  private:
   bool execute(const ScriptCommand& cmd, std::string& error);
   void frames(int n);
+  void print(const std::vector<std::string>& lines);
   void down(float x, float y);
   void moveTo(float x, float y);
   void up(float x, float y);

@@ -36,6 +36,11 @@ int stepsDue(double elapsed, double& carry) {
   return steps;
 }
 
+uint32_t clockSeed() {
+  const uint64_t t = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+  return uint32_t(t ^ (t >> 32));
+}
+
 HostRuntime::HostRuntime(HostOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {}
 
@@ -71,6 +76,12 @@ bool HostRuntime::boot() {
   sc.out = &out_;
   services_ = std::make_unique<HostServices>(sc);
   services_->registerAll();
+
+  // Before the game exists, so its first draw already comes from this seed; logged, so a
+  // run that went wrong can be told again with --seed.
+  seed_ = options_.seed ? *options_.seed : clockSeed();
+  eng::sharedRandom().seed(seed_);
+  eng::log("velmora2: random seed %u", seed_);
 
   velmoraLoad();
 

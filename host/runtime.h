@@ -4,6 +4,7 @@
 // hostMain() is the whole program, so tests run it in-process exactly as the binary does.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ int stepsDue(double elapsed, double& carry);
 // The folder of files shipped beside the resource archive: searched after the unpacked ones.
 std::string bundleFolderFor(const std::string& archive);
 
+// A seed from the wall clock, so launches without --seed differ.
+uint32_t clockSeed();
+
 class HostRuntime {
  public:
   HostRuntime(HostOptions options, std::ostream& out, std::ostream& err);
@@ -50,6 +54,7 @@ class HostRuntime {
   bool saveShot(const std::string& path);                  // the current frame as PNG
   std::string runningSceneName() const;
   eng::Size windowSize() const;
+  uint32_t seed() const { return seed_; }   // the shared random engine's, from boot()
 
   HostServices& services() { return *services_; }
   eng::Engine& engine() { return *engine_; }
@@ -66,6 +71,7 @@ class HostRuntime {
   std::unique_ptr<eng::Engine> engine_;
   std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
   bool quit_ = false;
+  uint32_t seed_ = 0;
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -15,6 +15,7 @@ using Kind = ScriptCommand::Kind;
 // Argument pattern, one letter per argument:
 //   c coordinate (any finite number)   d duration >= 0   p duration > 0   r ratio > 0
 //   f file name                         s scene name
+//   t the rest of the line as written (may be empty)
 struct Grammar {
   const char* words;
   Kind kind;
@@ -33,6 +34,10 @@ constexpr Grammar kGrammar[] = {
     {"dump look", Kind::DumpLook, "", "dump look"},
     {"dump scene", Kind::DumpScene, "", "dump scene"},
     {"dump sounds", Kind::DumpSounds, "", "dump sounds"},
+    {"dump tree", Kind::DumpTree, "", "dump tree"},
+    {"dump files", Kind::DumpFiles, "", "dump files"},
+    {"dump playing", Kind::DumpPlaying, "", "dump playing"},
+    {"echo", Kind::Echo, "t", "echo TEXT"},
     {"host scale", Kind::HostScale, "r", "host scale RATIO"},
     {"await scene", Kind::AwaitScene, "sp", "await scene NAME SECONDS"},
 };
@@ -51,6 +56,21 @@ size_t matchWords(const Grammar& g, const std::vector<std::string>& toks) {
   for (size_t i = 0; i < words.size(); ++i)
     if (toks[i] != words[i]) return 0;
   return words.size();
+}
+
+// The line after its first `count` words and the blank that follows them, trailing blanks
+// dropped.
+std::string restAfterWords(std::string_view line, size_t count) {
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+  size_t at = 0;
+  for (size_t w = 0; w < count; ++w) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    while (at < line.size() && !isBlank(line[at])) ++at;
+  }
+  if (at < line.size()) ++at;   // the one separator; any further blanks belong to the text
+  size_t end = line.size();
+  while (end > at && isBlank(line[end - 1])) --end;
+  return std::string(line.substr(at, end - at));
 }
 
 bool parseNumber(const std::string& text, float& out) {
@@ -98,6 +118,10 @@ ScriptParse parseScript(std::string_view text) {
       return result;
     }
 
+    if (std::strcmp(grammar->pattern, "t") == 0) {
+      result.commands.push_back({grammar->kind, lineNo, {}, restAfterWords(line, used)});
+      continue;
+    }
     const size_t wanted = std::strlen(grammar->pattern);
     if (toks.size() - used != wanted) {
       result.error = fail(lineNo, std::string("'") + grammar->words + "' takes " + std::to_string(wanted) +

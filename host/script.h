@@ -7,7 +7,8 @@
 //   press X Y | move X Y | release X Y
 //   drag X1 Y1 X2 Y2 S          held, moved once a frame over S seconds, lifted
 //   shot FILE                   the current frame as PNG
-//   dump look | dump scene | dump sounds
+//   dump look | dump scene | dump sounds | dump tree | dump files | dump playing
+//   echo TEXT                   TEXT as it stands (up to a '#'), to mark a place in the output
 //   host scale R                the host's scale callback, from another thread
 //   await scene NAME S          frames until NAME runs; fails after S seconds of real time
 #pragma once
@@ -19,11 +20,14 @@
 namespace host {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Press, Move, Release, Drag, Shot, DumpLook, DumpScene, DumpSounds, HostScale, AwaitScene };
+  enum class Kind {
+    Wait, Tap, Press, Move, Release, Drag, Shot, DumpLook, DumpScene, DumpSounds, DumpTree, DumpFiles, DumpPlaying,
+    Echo, HostScale, AwaitScene
+  };
   Kind kind = Kind::Wait;
   int line = 0;                  // 1-based line of the script
   std::vector<float> numbers;    // in the order written
-  std::string text;              // the file of `shot`, the scene of `await scene`
+  std::string text;              // the file of `shot`, the scene of `await scene`, the text of `echo`
   bool operator==(const ScriptCommand&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/audio/resample.h"
+#include "engine/audio/sound_length.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
@@ -205,17 +206,47 @@ uint32_t Audio::playEffect(const std::string& name, bool loop, float pitch, floa
     id = backend_->playEffect(path, loop, pitch, pan, gain);
   }
   record({AudioEvent::Kind::PlayEffect, name, gain, id, loop});
+  if (id != 0) {
+    const double start = now();
+    // Ended effects go here, so a long session keeps only what could still be playing.
+    std::erase_if(playing_, [start](const PlayingEffect& e) { return !e.loop && e.endsAt <= start; });
+    // A pitched effect is resampled to play faster or slower: its length scales the other way.
+    const double speed = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0;
+    playing_.push_back({id, name, loop, loop ? start : start + lengthOf(path) / speed});
+  }
   return id;
+}
+
+double Audio::lengthOf(const std::string& path) {
+  if (const auto it = lengths_.find(path); it != lengths_.end()) return it->second;
+  const auto bytes = FileUtils::readFile(path);
+  double seconds = bytes ? mp3Seconds(bytes->data(), bytes->size()) : -1.0;
+  if (seconds < 0) {
+    log("audio: %s: no MPEG audio frames to time; the effect counts as ended at once", path.c_str());
+    seconds = 0;
+  }
+  lengths_.emplace(path, seconds);
+  return seconds;
+}
+
+std::vector<Audio::PlayingEffect> Audio::playingEffects() const {
+  const double t = now();
+  std::vector<PlayingEffect> out;
+  for (const PlayingEffect& e : playing_)
+    if (e.loop || e.endsAt > t) out.push_back(e);
+  return out;
 }
 
 void Audio::stopEffect(uint32_t id) {
   record({AudioEvent::Kind::StopEffect, {}, 0.f, id});
   backend_->stopEffect(id);
+  if (id != 0) std::erase_if(playing_, [id](const PlayingEffect& e) { return e.id == id; });
 }
 
 void Audio::stopAllEffects() {
   record({AudioEvent::Kind::StopAllEffects, {}, 0.f});
   backend_->stopAllEffects();
+  playing_.clear();
 }
 
 void Audio::setEffectsVolume(float volume) {

@@ -2,11 +2,17 @@
 // search paths. The SDL2_mixer backend plays real MP3 and resamples an effect for its pitch;
 // when no device can be opened a null backend takes over and still remembers volumes; tests
 // use the recording backend.
+// Which effects are playing is kept here, the same for every backend, in game time: an effect
+// plays from its start until it is stopped or, unless it loops, until its length (read from
+// the file, see sound_length.h) has passed on the clock the engine gives. An effect whose
+// length cannot be read counts as ended at once; one that could not be started never plays.
 // Depends on: base, files.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -56,6 +62,20 @@ class Audio {
   void setEffectsVolume(float volume);
   float effectsVolume() const { return effectsVolume_; }
 
+  // Game time in seconds, which decides when an effect has ended. Without one the clock
+  // stands at 0 and only stopping ends an effect.
+  using Clock = std::function<double()>;
+  void setClock(Clock clock) { clock_ = std::move(clock); }
+
+  struct PlayingEffect {
+    uint32_t id;
+    std::string file;   // the name as the game gave it
+    bool loop;
+    double endsAt;      // game time; loops never end by themselves
+  };
+  // The effects playing now, oldest first.
+  std::vector<PlayingEffect> playingEffects() const;
+
   // Every call, in order (the oldest are dropped past kMaxEvents).
   const std::vector<AudioEvent>& events() const { return events_; }
   static constexpr size_t kMaxEvents = 4096;
@@ -63,7 +83,12 @@ class Audio {
 
  private:
   void record(AudioEvent event);
+  double now() const { return clock_ ? clock_() : 0.0; }
+  double lengthOf(const std::string& path);
   FileUtils& files_;
+  Clock clock_;
+  std::vector<PlayingEffect> playing_;
+  std::unordered_map<std::string, double> lengths_;   // by resolved path
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioEvent> events_;
   std::string music_;

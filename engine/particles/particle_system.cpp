@@ -21,6 +21,7 @@ struct ParticleSystem::State {
   BlendFunc blend = BlendFunc::premultiplied();
   bool autoRemove = false;
   std::string file;             // the description's path: log lines and the embedded texture's key
+  std::string name;             // the description as the game named it
   TexturePtr texture;
   bool textureResolved = false;
   std::vector<Quad> quads;
@@ -64,8 +65,11 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
     system = createWithConfig(parseParticleConfig(bytes->data(), bytes->size(), plistFile));
   }
   system->state_->file = path;
+  system->state_->name = plistFile;
   return system;
 }
+
+std::string ParticleSystem::getSourceFile() const { return state_->name; }
 
 std::shared_ptr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
   auto system = std::make_shared<ParticleSystem>();

@@ -44,6 +44,8 @@ class ParticleSystem : public Node {
   const ParticleConfig& getConfig() const;
   // True when the description could be read (false: the emitter emits nothing).
   bool isValid() const;
+  const char* getKindName() const override { return "particles"; }
+  std::string getSourceFile() const override;   // the description as named at create()
 
   void onEnter() override;
   void update(float dt) override;

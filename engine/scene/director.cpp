@@ -40,6 +40,8 @@ class TransitionFade : public Scene {
   bool swapped = false;   // the incoming scene has entered
   bool touchesWereOn = true;
 
+  const char* getKindName() const override { return "transition"; }
+
   void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity) override {
     const double half = duration / 2;
     double veil;   // 0 clear .. 1 solid colour

@@ -41,6 +41,8 @@ Engine::Engine(const EngineConfig& config) {
   previous_ = gCurrent;
   gCurrent = this;
   director_ = std::make_unique<Director>(renderer_.get(), config.windowPixels);
+  // Effects end in game time, so a recorded run hears (and dumps) the same sounds again.
+  audio_->setClock([director = director_.get()] { return director->totalTime(); });
 }
 
 Engine::~Engine() {

@@ -109,6 +109,12 @@ class Node : public std::enable_shared_from_this<Node> {
   void setName(const std::string& n) { name_ = n; }
   const std::string& getName() const { return name_; }
   bool isRunning() const { return running_; }
+  // A short, stable name of the node's kind ("node", "sprite", "layer", ...), for tools
+  // that list a tree.
+  virtual const char* getKindName() const { return "node"; }
+  // The file the node's content was made from, as the game named it (a sprite's picture, an
+  // emitter's description, a skeleton's JSON); empty when none.
+  virtual std::string getSourceFile() const { return {}; }
   // The director of the running tree, or null while the node is not running.
   Director* getDirector() const { return director_; }
 

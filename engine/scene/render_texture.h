@@ -36,6 +36,7 @@ class RenderTexture : public Node {
                   SaveFailedCallback failed = {});
   Image readImage();   // the target now, top row first, straight alpha
 
+  const char* getKindName() const override { return "canvas"; }
   Sprite& getSprite() { return *sprite_; }
   const RenderTargetPtr& target() const { return target_; }
   void visit(Renderer& renderer, const Affine& parentTransform, uint8_t parentOpacity) override;

@@ -28,6 +28,8 @@ class Sprite : public Node {
   const TexturePtr& getTexture() const { return texture_; }
   void setTextureRect(const Rect& pixels);   // the part of the texture shown (top-left origin)
   const std::string& getFileName() const { return fileName_; }
+  const char* getKindName() const override { return "sprite"; }
+  std::string getSourceFile() const override { return fileName_; }
 
   void setBlendFunc(BlendFunc b) { blend_ = b; }
   BlendFunc getBlendFunc() const { return blend_; }
@@ -56,6 +58,7 @@ class Layer : public Node {
  public:
   static std::shared_ptr<Layer> create() { return std::make_shared<Layer>(); }
   Layer();
+  const char* getKindName() const override { return "layer"; }
 };
 
 // The root of what the director shows. Covers the window; its origin stays at its position,
@@ -64,6 +67,7 @@ class Scene : public Node {
  public:
   static std::shared_ptr<Scene> create() { return std::make_shared<Scene>(); }
   Scene();
+  const char* getKindName() const override { return "scene"; }
 };
 
 using ScenePtr = std::shared_ptr<Scene>;

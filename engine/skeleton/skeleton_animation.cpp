@@ -20,6 +20,7 @@ struct SkeletonAnimation::State {
   Atlas atlas;
   SkeletonState pose{data};
   std::string atlasDir;
+  std::string jsonFile;   // as the game named it
   std::vector<TexturePtr> pages;
   bool pagesLoaded = false;
   std::vector<Quad> quads;
@@ -64,6 +65,7 @@ SkeletonAnimation::~SkeletonAnimation() = default;
 std::shared_ptr<SkeletonAnimation> SkeletonAnimation::create(const std::string& jsonFile, const std::string& atlasFile,
                                                              float scale) {
   auto node = std::make_shared<SkeletonAnimation>();
+  node->state_->jsonFile = jsonFile;
   const auto json = readText(jsonFile);
   if (!json) return node;
   auto data = std::make_shared<SkeletonData>(parseSkeletonJson(*json, scale, jsonFile));
@@ -96,6 +98,8 @@ std::shared_ptr<SkeletonAnimation> SkeletonAnimation::create(const std::string& 
 }
 
 bool SkeletonAnimation::isValid() const { return state_->data->valid; }
+
+std::string SkeletonAnimation::getSourceFile() const { return state_->jsonFile; }
 
 bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
   return state_->pose.setAnimation(track, name, loop);

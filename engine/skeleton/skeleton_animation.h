@@ -25,6 +25,8 @@ class SkeletonAnimation : public Node {
   ~SkeletonAnimation() override;
 
   bool isValid() const;
+  const char* getKindName() const override { return "skeleton"; }
+  std::string getSourceFile() const override;   // the JSON file as named at create()
   // Starts `name` on the track now, replacing what it played. False when there is no such animation.
   bool setAnimation(int track, const std::string& name, bool loop);
   // Plays `name` after the track's last queued animation ends (plus `delay` seconds).

@@ -24,6 +24,8 @@ class Label : public Sprite {
                                                      TextHAlign h = TextHAlign::Left,
                                                      TextVAlign v = TextVAlign::Top);
   Label();
+  const char* getKindName() const override { return "label"; }
+  std::string getSourceFile() const override { return {}; }   // drawn from text, not a file
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }
   void setTextColor(Color4B c);

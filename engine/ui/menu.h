@@ -32,6 +32,7 @@ class MenuItem : public Node {
   bool isEnabled() const { return enabled_; }
   bool isSelected() const { return selected_; }
   Rect rect() const;   // the item's box in its parent's (the menu's) space
+  const char* getKindName() const override { return "menuitem"; }
 
  protected:
   Callback callback_;
@@ -69,6 +70,7 @@ class MenuItemToggle : public MenuItem {
   void selected() override;
   void unselected() override;
   void setEnabled(bool on) override;
+  const char* getKindName() const override { return "toggle"; }
   int getSelectedIndex() const { return index_; }
   void setSelectedIndex(int index);
   MenuItem* selectedItem() const;
@@ -83,6 +85,7 @@ class Menu : public Layer {
   static std::shared_ptr<Menu> create(std::vector<MenuItemPtr> items);
   Menu();
   void addItem(MenuItemPtr item, int z = 0);
+  const char* getKindName() const override { return "menu"; }
   void setEnabled(bool on) { enabled_ = on; }
   bool isEnabled() const { return enabled_; }
   void onEnter() override;

@@ -40,6 +40,7 @@ class ScrollView : public Layer {
   static std::shared_ptr<ScrollView> create(Direction d = Direction::Vertical);
   ScrollView();
 
+  const char* getKindName() const override { return "scrollview"; }
   void setDirection(Direction d) { direction_ = d; }
   void setContentSize(Size viewSize) override;        // the view rectangle
   void setInnerContainerSize(Size size);              // widened/heightened to the view
@@ -101,6 +102,7 @@ class Button : public Sprite {
   static std::shared_ptr<Button> create(const std::string& normal, const std::string& pressed = {},
                                         const std::string& disabled = {});
   Button();
+  const char* getKindName() const override { return "button"; }
   void setTapCallback(Callback cb) { callback_ = std::move(cb); }
   void setEnabled(bool on);
   bool isEnabled() const { return enabled_; }

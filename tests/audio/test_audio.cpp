@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/files/file_utils.h"
@@ -128,6 +132,60 @@ TEST_F(AudioTest, MixerPlaysPitchedEffects) {
   }
   EXPECT_TRUE(log_.lines.empty()) << log_.lines.front();
   audio.stopAllEffects();
+}
+
+// Which effects are still playing, in the clock's game time: a looping one until stopped, a
+// plain one for the file's length (pitch 2 plays it in half the time), none that could not
+// start. The rule is the audio module's own, so every backend gives the same answer.
+TEST_F(AudioTest, EffectsPlayUntilStoppedOrTheirLengthHasPassed) {
+  constexpr double kTone = 12 * 576 / 22050.0;   // tests/data/tone.mp3
+  double now = 0;
+  eng::Audio audio(files_, eng::Audio::Kind::Null);
+  audio.setClock([&now] { return now; });
+  auto playing = [&audio] {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& e : audio.playingEffects()) out.emplace_back(e.file, e.loop);
+    return out;
+  };
+  using Playing = std::vector<std::pair<std::string, bool>>;
+
+  const uint32_t loop = audio.playEffect("tone.mp3", true);
+  audio.playEffect("tone.mp3", false);
+  now = 0.1;
+  audio.playEffect("tone.mp3", false, 2.f);
+  EXPECT_EQ(audio.playEffect("missing.mp3"), 0u);
+  EXPECT_EQ(playing(), (Playing{{"tone.mp3", true}, {"tone.mp3", false}, {"tone.mp3", false}}));
+
+  now = 0.1 + kTone / 2 - 1e-6;
+  EXPECT_EQ(playing().size(), 3u);
+  now = 0.1 + kTone / 2;
+  EXPECT_EQ(playing(), (Playing{{"tone.mp3", true}, {"tone.mp3", false}}));
+  now = kTone - 1e-6;
+  EXPECT_EQ(playing().size(), 2u);
+  now = kTone;
+  EXPECT_EQ(playing(), (Playing{{"tone.mp3", true}}));
+  now = 1e6;
+  EXPECT_EQ(playing(), (Playing{{"tone.mp3", true}}));
+  audio.stopEffect(loop);
+  EXPECT_TRUE(playing().empty());
+
+  audio.playEffect("tone.mp3", true);
+  audio.playEffect("tone.mp3", false);
+  audio.stopAllEffects();
+  EXPECT_TRUE(playing().empty());
+}
+
+TEST_F(AudioTest, AnEffectWithoutSoundFramesEndsAtOnceWithOneLogLine) {
+  testsupport::TempDir dir("velmora_audio");
+  std::ofstream(dir.file("noise.mp3")) << "not an mp3 at all";
+  files_.setSearchPaths({dir.str()});
+  eng::Audio audio(files_, eng::Audio::Kind::Null);   // no clock: time stands at 0
+  log_.lines.clear();
+  EXPECT_NE(audio.playEffect("noise.mp3"), 0u);
+  EXPECT_NE(audio.playEffect("noise.mp3"), 0u);
+  EXPECT_TRUE(audio.playingEffects().empty());
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_NE(log_.lines[0].find("noise.mp3"), std::string::npos) << log_.lines[0];
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST(CommandLine, DefaultsComeFromTheUserDirectories) {
     EXPECT_FALSE(r.options.sizeGiven);
     EXPECT_FALSE(r.options.headless);
     EXPECT_TRUE(r.options.script.empty());
+    EXPECT_FALSE(r.options.seed.has_value());   // seeded from the clock
   }
 }
 
@@ -61,6 +62,18 @@ TEST(CommandLine, TakesEveryOption) {
   EXPECT_EQ(o.cacheDir, "/c");
   EXPECT_EQ(o.archive, "/a.zip");
   EXPECT_EQ(o.script, "s.vscript");
+
+
+  struct Seed {
+    const char* value;
+    uint32_t seed;
+  };
+  constexpr Seed kSeeds[] = {{"0", 0u}, {"42", 42u}, {"4294967295", 4294967295u}};
+  for (const Seed& s : kSeeds) {
+    const host::CliResult seeded = parse({"--seed", s.value});
+    ASSERT_TRUE(seeded.ok()) << seeded.error;
+    EXPECT_EQ(seeded.options.seed, s.seed);
+  }
 
   EXPECT_TRUE(parse({"--fullscreen"}).options.fullscreen);
   EXPECT_TRUE(parse({"--help"}).options.help);
@@ -88,6 +101,11 @@ TEST(CommandLine, RefusesUnknownOptionsAndBadValues) {
       {{"--window", "768x1024x2"}, "--window takes WxH"},
       {{"--window", "768.5x1024"}, "--window takes WxH"},
       {{"--window", "99999x1024"}, "--window takes WxH"},
+      {{"--seed"}, "--seed needs a value N"},
+      {{"--seed", "-1"}, "--seed takes a whole number from 0 to 4294967295, not '-1'"},
+      {{"--seed", "4294967296"}, "--seed takes a whole number"},
+      {{"--seed", "12ab"}, "--seed takes a whole number"},
+      {{"--seed", "1.5"}, "--seed takes a whole number"},
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--headless", "--script", "s", "--fullscreen"}, "--fullscreen and --headless exclude each other"},
   };
@@ -100,7 +118,7 @@ TEST(CommandLine, RefusesUnknownOptionsAndBadValues) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = host::usageText();
-  for (const char* flag : {"--window", "--fullscreen", "--headless", "--data", "--cache", "--archive", "--script", "--help"})
+  for (const char* flag : {"--window", "--fullscreen", "--headless", "--data", "--cache", "--archive", "--script", "--seed", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

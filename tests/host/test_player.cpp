@@ -2,14 +2,20 @@
 // archive unpacked by the host, the splash, the main screen, a tap on play, the map, a shot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "engine/audio/sound_length.h"
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
+#include "host/inspect.h"
 #include "host/player.h"
 #include "host/runtime.h"
 #include "host/script.h"
@@ -42,6 +48,7 @@ class Player : public ::testing::Test {
     options.cacheDir = (root_ / "cache").string();
     options.archive = VELMORA_ARCHIVE_FILE;
     options.script = "inline";
+    options.seed = 1;   // the game's random draws, the same in every run
     return options;
   }
 
@@ -50,7 +57,7 @@ class Player : public ::testing::Test {
     std::ofstream(file) << script;
     std::vector<std::string> args = {"--headless", "--window", "384x512", "--data", (root_ / "data").string(),
                                      "--cache", (root_ / "cache").string(), "--archive", VELMORA_ARCHIVE_FILE,
-                                     "--script", file.string()};
+                                     "--script", file.string(), "--seed", "1"};
     args.insert(args.end(), extra.begin(), extra.end());
     out_.str({});
     err_.str({});
@@ -237,6 +244,145 @@ TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
   EXPECT_FLOAT_EQ(seen.back().containerY, before + 200 * 0.75f) << "the pages under the finger all the way";
   EXPECT_GT(containerY(), before + 200 * 0.75f) << "and flung on upward";
   director.getTouchDispatcher().removeListener(probe.get());
+}
+
+// The lines of `out` from the one that reads `from` up to (not including) the next that
+// starts with `stop`.
+std::vector<std::string> between(const std::vector<std::string>& lines, const std::string& from, const std::string& stop) {
+  auto it = std::find(lines.begin(), lines.end(), from);
+  std::vector<std::string> out;
+  if (it == lines.end()) return out;
+  for (++it; it != lines.end() && it->rfind(stop, 0) != 0; ++it) out.push_back(*it);
+  return out;
+}
+
+// The inspection commands on a known path: the map's tree (every button's picture at its
+// place in design points, in a window of half the design size), the effects playing there
+// (its two loops and the bird call, which ends after its length), the marks echo leaves,
+// and the writable directory after the story book's settings menu has captured the picture.
+TEST_F(Player, DumpsTheMapsTreeItsSoundsAndTheFilesOfACapture) {
+  double longestBird = 0;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string bytes = testsupport::readFile(testsupport::assetDir() + "/op_screen_bird_" + std::to_string(i) + ".mp3");
+    longestBird = std::max(longestBird, eng::mp3Seconds(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  ASSERT_GT(longestBird, 0.0);
+  ASSERT_LT(longestBird, 5.0) << "the next call comes 6 s after the first";
+
+  testsupport::LogCapture log;
+  const int rc = run("echo boot\n"
+                     "await scene MainScreen 120\n"
+                     "tap 384 154\n"
+                     "await scene LevelScreen 120\n"
+                     "wait 0.2\n"
+                     "echo the map\n"
+                     "dump tree\n"
+                     "echo playing on arrival\n"
+                     "dump playing\n"
+                     "wait " + std::to_string(longestBird + 0.1) + "\n"
+                     "echo playing later\n"
+                     "dump playing\n"
+                     "echo files before\n"
+                     "dump files\n"
+                     "tap 411 174   # the story book\n"
+                     "await scene StoryView 120\n"
+                     "wait 3\n"
+                     "tap 52 966.931   # its settings\n"
+                     "wait 0.8\n"
+                     "tap 518 966.931  # save\n"
+                     "wait 0.5\n"
+                     "echo files after\n"
+                     "dump files\n"
+                     "echo end\n",
+                     {"--seed", "7"});
+  ASSERT_EQ(rc, 0) << err_.str();
+  const std::vector<std::string> lines = outLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "boot");
+  EXPECT_EQ(lines.back(), "end");
+  size_t seedLines = 0;
+  for (const std::string& l : log.lines) seedLines += l == "velmora2: random seed 7";
+  EXPECT_EQ(seedLines, 1u);
+
+  const std::vector<std::string> tree = between(lines, "the map", "playing on arrival");
+  ASSERT_FALSE(tree.empty());
+  EXPECT_EQ(tree[0], "node 0 scene picture=- x=384 y=512 z=0 tag=-1 visible=1 opacity=255 scale=1");
+  EXPECT_EQ(tree[1], "node 1 layer picture=- x=384 y=512 z=0 tag=-1 visible=1 opacity=255 scale=1");
+  // The map's buttons stand at their points of the map picture, which covers the design frame.
+  struct Button {
+    const char* picture;
+    float x, y;
+    int z;
+  };
+  constexpr Button kButtons[] = {
+      {"btn_story.png", 411, 174, 0},          {"btn_velmora_makeup.png", 186.5f, 420, 0},
+      {"btn_velmora_dressup.png", 655, 304, 0}, {"btn_arvan_tovik_dressu.png", 595, 660.5f, 0},
+      {"btn_wedding_day.png", 656, 890.5f, 0},  {"btn_doli_decoration.png", 371, 869.5f, 0},
+      {"btn_johar.png", 546, 412.5f, 0},        {"btn_home.png", 55, 962, 9999},
+  };
+  for (const Button& b : kButtons) {
+    SCOPED_TRACE(b.picture);
+    const std::string line = "node 2 sprite picture=" + std::string(b.picture) + " x=" + host::formatNumber(b.x) +
+                             " y=" + host::formatNumber(b.y) + " z=" + std::to_string(b.z) +
+                             " tag=-1 visible=1 opacity=255 scale=0.5";
+    EXPECT_NE(std::find(tree.begin(), tree.end(), line), tree.end()) << line;
+  }
+  // The hidden reference picture and the spinning tiles behind the activity buttons.
+  EXPECT_NE(std::find(tree.begin(), tree.end(),
+                      "node 2 sprite picture=dressup_char.png x=384 y=512 z=-2 tag=-1 visible=0 opacity=255 scale=0.5"),
+            tree.end());
+  size_t tiles = 0, emitters = 0;
+  for (const std::string& l : tree) {
+    tiles += l.rfind("node 3 sprite picture=default_tile_back.png ", 0) == 0;
+    emitters += l.rfind("node 2 particles picture=", 0) == 0;
+  }
+  EXPECT_EQ(tiles, 7u);
+  EXPECT_EQ(emitters, 3u);   // the spark, the fountain and the fire
+
+  const std::vector<std::string> arrival = between(lines, "playing on arrival", "playing later");
+  ASSERT_EQ(arrival.size(), 3u);
+  EXPECT_EQ(arrival[0], "playing op_screen_fountain.mp3 loop=1");
+  EXPECT_EQ(arrival[1], "playing op_screen_fire.mp3 loop=1");
+  EXPECT_EQ(arrival[2].rfind("playing op_screen_bird_", 0), 0u) << arrival[2];
+  EXPECT_EQ(arrival[2].substr(arrival[2].size() - 7), " loop=0");
+  EXPECT_EQ(between(lines, "playing later", "files before"),
+            (std::vector<std::string>{"playing op_screen_fountain.mp3 loop=1", "playing op_screen_fire.mp3 loop=1"}));
+
+  const std::vector<std::string> before = between(lines, "files before", "files after");
+  EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](const std::string& l) { return l.find("my_image.jpg") != std::string::npos; }));
+  const std::vector<std::string> after = between(lines, "files after", "end");
+  const auto capture = std::find_if(after.begin(), after.end(), [](const std::string& l) { return l.rfind("file my_image.jpg ", 0) == 0; });
+  ASSERT_NE(capture, after.end());
+  EXPECT_EQ(*capture, "file my_image.jpg " + std::to_string(fs::file_size(root_ / "data/my_image.jpg")));
+  EXPECT_GT(fs::file_size(root_ / "data/my_image.jpg"), 1000u);
+  EXPECT_TRUE(std::is_sorted(after.begin(), after.end()));
+}
+
+// Without --seed every launch draws other numbers; with it, the game draws from that seed.
+TEST_F(Player, SeedsTheSharedRandomEngineOnceAtBoot) {
+  testsupport::LogCapture log;
+  uint32_t nextDraw = 0;
+  auto bootWith = [&](std::optional<uint32_t> seed) {
+    host::HostOptions options = inProcess(96, 128);
+    options.seed = seed;
+    host::HostRuntime runtime(options, out_, err_);
+    EXPECT_TRUE(runtime.boot());
+    nextDraw = eng::sharedRandom().next();
+    return runtime.seed();
+  };
+  EXPECT_EQ(bootWith(99u), 99u);
+  // The game's start draws nothing, so a script's first command meets the seed untouched.
+  EXPECT_EQ(nextDraw, eng::Random(99u).next());
+  EXPECT_EQ(bootWith(0u), 0u);
+  EXPECT_EQ(nextDraw, eng::Random(0u).next());
+  const uint32_t a = bootWith(std::nullopt);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const uint32_t b = bootWith(std::nullopt);
+  EXPECT_NE(a, b);
+  size_t seedLines = 0;
+  for (const std::string& l : log.lines) seedLines += l.rfind("velmora2: random seed ", 0) == 0;
+  EXPECT_EQ(seedLines, 4u);   // once per boot
+  EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "velmora2: random seed " + std::to_string(a)), log.lines.end());
 }
 
 }  // namespace

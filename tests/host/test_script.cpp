@@ -29,6 +29,10 @@ TEST(ScriptParser, ParsesEveryCommand) {
       {"dump look", Kind::DumpLook, {}, ""},
       {"dump scene", Kind::DumpScene, {}, ""},
       {"dump sounds", Kind::DumpSounds, {}, ""},
+      {"dump tree", Kind::DumpTree, {}, ""},
+      {"dump files", Kind::DumpFiles, {}, ""},
+      {"dump playing", Kind::DumpPlaying, {}, ""},
+      {"echo the map", Kind::Echo, {}, "the map"},
       {"host scale 0.9", Kind::HostScale, {0.9f}, ""},
       {"await scene MainScreen 60", Kind::AwaitScene, {60}, "MainScreen"},
       {"tap 1 2 # a comment after a command", Kind::Tap, {1, 2}, ""},
@@ -43,6 +47,34 @@ TEST(ScriptParser, ParsesEveryCommand) {
     EXPECT_EQ(p.commands[0].text, c.text);
     EXPECT_EQ(p.commands[0].line, 1);
   }
+}
+
+// echo keeps its text as written: inner blanks, numbers and words that are commands, up to
+// a comment; the blank after the word separates, trailing blanks go.
+TEST(ScriptParser, EchoKeepsItsTextAsItStands) {
+  struct Case {
+    const char* line;
+    const char* text;
+  };
+  constexpr Case kCases[] = {
+      {"echo step 1:  the map", "step 1:  the map"},
+      {"echo", ""},
+      {"echo   ", ""},
+      {"  echo\tindented ", "indented"},
+      {"echo  two leading", " two leading"},
+      {"echo wait 1 # not a wait", "wait 1"},
+      {"echo 12 -3.5e2 x", "12 -3.5e2 x"},
+      {"echo done\r", "done"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const host::ScriptParse p = host::parseScript(c.line);
+    ASSERT_TRUE(p.ok()) << p.error;
+    ASSERT_EQ(p.commands.size(), 1u);
+    EXPECT_EQ(p.commands[0].kind, Kind::Echo);
+    EXPECT_EQ(p.commands[0].text, c.text);
+  }
+  EXPECT_FALSE(host::parseScript("echoes 1").ok());
 }
 
 TEST(ScriptParser, SkipsBlankLinesAndCommentsAndKeepsLineNumbers) {

@@ -1,0 +1,90 @@
+#include "host/inspect.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/audio/audio.h"
+#include "engine/scene/node.h"
+#include "engine/skeleton/skeleton_animation.h"
+
+namespace host {
+namespace {
+
+void describeNode(const eng::Node& node, int depth, bool shown, float scale, eng::Vec2 designScale,
+                  std::vector<std::string>& out) {
+  shown = shown && node.isVisible();
+  scale *= node.getScaleX();
+  const eng::Vec2 at = node.convertToWorldSpace(node.getAnchorPointInPoints());
+  const std::string file = node.getSourceFile();
+  std::string line = "node " + std::to_string(depth) + " " + node.getKindName() +
+                     " picture=" + (file.empty() ? "-" : file) +
+                     " x=" + formatNumber(at.x / designScale.x) + " y=" + formatNumber(at.y / designScale.y) +
+                     " z=" + std::to_string(node.getLocalZOrder()) + " tag=" + std::to_string(node.getTag()) +
+                     " visible=" + (shown ? "1" : "0") + " opacity=" + std::to_string(node.getDisplayedOpacity()) +
+                     " scale=" + formatNumber(scale);
+  if (const auto* skeleton = dynamic_cast<const eng::SkeletonAnimation*>(&node)) {
+    const std::string anim = skeleton->currentAnimation(0);
+    line += " anim=" + (anim.empty() ? std::string("-") : anim);
+  }
+  out.push_back(std::move(line));
+  for (const eng::NodePtr& child : node.getChildren()) describeNode(*child, depth + 1, shown, scale, designScale, out);
+}
+
+}  // namespace
+
+std::string formatNumber(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::vector<std::string> describeTree(const eng::Node& root, eng::Vec2 designScale) {
+  std::vector<std::string> out;
+  describeNode(root, 0, true, 1.f, designScale, out);
+  return out;
+}
+
+std::vector<std::string> describeFiles(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, uintmax_t>> files;
+  std::error_code failed;
+  for (fs::recursive_directory_iterator it(dir, failed), end; !failed && it != end; it.increment(failed)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored)) continue;
+    const uintmax_t size = it->file_size(ignored);
+    files.emplace_back(it->path().lexically_relative(dir).generic_string(), ignored ? 0 : size);
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : files) out.push_back("file " + name + " " + std::to_string(bytes));
+  return out;
+}
+
+std::vector<std::string> describePlaying(const eng::Audio& audio) {
+  std::vector<std::string> out;
+  for (const eng::Audio::PlayingEffect& e : audio.playingEffects())
+    out.push_back("playing " + e.file + " loop=" + (e.loop ? "1" : "0"));
+  return out;
+}
+
+std::string hashHex(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (const uint8_t b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
+  return buf;
+}
+
+}  // namespace host
