@@ -61,8 +61,8 @@ class HostRuntime : public PlayerTarget {
 
   // True once the run must end: a signal arrived, or the player quit after a failed start
   // (asked here, on the main thread). exitCode() is then the status to end with.
-  bool stopping();
-  int exitCode() const { return exitCode_; }
+  bool stopping() override;
+  int exitCode() const override { return exitCode_; }
 
   HostServices& services() { return *services_; }
   eng::Engine& engine() override { return *engine_; }
