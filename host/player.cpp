@@ -8,7 +8,6 @@
 
 #include "engine/scene/engine.h"
 #include "host/inspect.h"
-#include "host/runtime.h"
 #include "shell/LookState.h"
 
 namespace host {
@@ -22,7 +21,7 @@ eng::Vec2 toWindow(float x, float y) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream& err)
+ScriptPlayer::ScriptPlayer(PlayerTarget& runtime, std::ostream& out, std::ostream& err)
     : runtime_(runtime), out_(out), err_(err) {}
 
 int ScriptPlayer::framesFor(float seconds) { return static_cast<int>(std::lround(double(seconds) * 60.0)); }
@@ -125,7 +124,7 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
     case Kind::DumpFiles: print(describeFiles(runtime_.engine().files().writablePath())); return true;
     case Kind::DumpPlaying: print(describePlaying(runtime_.engine().audio())); return true;
     case Kind::Echo: out_ << cmd.text << "\n"; return true;
-    case Kind::HostScale: HostServices::deliverScaleRatio(n[0]); return true;
+    case Kind::HostScale: runtime_.deliverScaleRatio(n[0]); return true;
     case Kind::AwaitScene: {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;

@@ -6,15 +6,35 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math.h"
+#include "engine/platform/platform.h"
 #include "host/script.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace host {
 
-class HostRuntime;
+// What a script plays against: the desktop host's runtime, or the browser's host.
+class PlayerTarget {
+ public:
+  virtual ~PlayerTarget() = default;
+  virtual void frame() = 0;                                             // one fixed step, drawn
+  virtual void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint) = 0;
+  virtual bool saveShot(const std::string& path) = 0;                   // the current frame as PNG
+  virtual std::string runningSceneName() const = 0;
+  virtual eng::Engine& engine() = 0;
+  virtual void deliverScaleRatio(float ratio) = 0;                      // the host's scale callback
+  // True once the run must end (a signal, a start that cannot go on); the player then ends
+  // with exitCode().
+  virtual bool stopping() { return false; }
+  virtual int exitCode() const { return 0; }
+};
 
 class ScriptPlayer {
  public:
-  ScriptPlayer(HostRuntime& runtime, std::ostream& out, std::ostream& err);
+  ScriptPlayer(PlayerTarget& runtime, std::ostream& out, std::ostream& err);
   // 0 when every command ran; 1 with a line on `err` naming the failing line.
   int run(const std::vector<ScriptCommand>& commands);
 
@@ -29,7 +49,7 @@ class ScriptPlayer {
   void moveTo(float x, float y);
   void up(float x, float y);
 
-  HostRuntime& runtime_;
+  PlayerTarget& runtime_;
   std::ostream& out_;
   std::ostream& err_;
   int finger_ = 0;       // the finger held down, 0 when none

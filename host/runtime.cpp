@@ -15,6 +15,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
 #include "host/gallery.h"
+#include "host/shot.h"
 #include "host/player.h"
 #include "host/script.h"
 #include "host/stop_signals.h"
@@ -25,22 +26,6 @@
 #endif
 
 namespace host {
-
-int stepsDue(double elapsed, double& carry) {
-  carry += std::max(0.0, elapsed);
-  int steps = 0;
-  while (carry + 1e-6 >= kStep && steps < kMaxStepsPerFrame) {
-    carry -= kStep;
-    ++steps;
-  }
-  if (steps == kMaxStepsPerFrame) carry = std::min(carry, double(kStep));
-  return steps;
-}
-
-uint32_t clockSeed() {
-  const uint64_t t = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-  return uint32_t(t ^ (t >> 32));
-}
 
 HostRuntime::HostRuntime(HostOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {}
@@ -159,20 +144,7 @@ bool HostRuntime::saveShot(const std::string& path) {
   eng::Renderer* renderer = engine_->renderer();
   if (!renderer) return false;
   draw();   // the current frame again, without advancing time
-  const int w = window_->width(), h = window_->height();
-  std::vector<uint8_t> pixels = renderer->readPixels(0, 0, w, h);
-  eng::Image image;
-  image.width = w;
-  image.height = h;
-  image.rgba.resize(size_t(w) * size_t(h) * 4);
-  for (int y = 0; y < h; ++y) {   // GL rows are bottom-up
-    std::copy_n(pixels.begin() + ptrdiff_t(size_t(h - 1 - y) * size_t(w) * 4), size_t(w) * 4,
-                image.rgba.begin() + ptrdiff_t(size_t(y) * size_t(w) * 4));
-  }
-  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;   // what the screen shows
-  const std::string dir = path.find('/') == std::string::npos ? std::string() : path.substr(0, path.rfind('/'));
-  if (!dir.empty()) eng::FileUtils::createDirectories(dir);
-  return eng::saveImageFile(image, path, eng::ImageFormat::PNG);
+  return writeFrame(*renderer, window_->width(), window_->height(), path);
 }
 
 void HostRuntime::touch(eng::TouchPhase phase, int id, eng::Vec2 p) {

@@ -13,6 +13,8 @@
 #include "engine/base/math.h"
 #include "engine/platform/platform.h"
 #include "host/cli.h"
+#include "host/frame_clock.h"
+#include "host/player.h"
 #include "host/services.h"
 
 namespace eng {
@@ -22,25 +24,14 @@ class AppDelegate;
 
 namespace host {
 
-constexpr float kStep = 1.f / 60.f;
 // The exit status when the resources cannot be made ready and the player quits (or, headless,
 // nobody can answer). A signal ends the run with 128 + its number.
 constexpr int kExitCannotStart = 3;
-// At most this many fixed steps per drawn frame: a slow frame drops time instead of starting
-// a catch-up that never ends.
-constexpr int kMaxStepsPerFrame = 4;
-
-// How many fixed steps wall time `elapsed` (plus what was left over) pays for; the rest stays
-// in `carry`. Past the cap the remainder is dropped.
-int stepsDue(double elapsed, double& carry);
 
 // The folder of files shipped beside the resource archive: searched after the unpacked ones.
 std::string bundleFolderFor(const std::string& archive);
 
-// A seed from the wall clock, so launches without --seed differ.
-uint32_t clockSeed();
-
-class HostRuntime {
+class HostRuntime : public PlayerTarget {
  public:
   HostRuntime(HostOptions options, std::ostream& out, std::ostream& err);
   ~HostRuntime();
@@ -52,20 +43,21 @@ class HostRuntime {
   int runWindowLoop();
 
   // The player's primitives.
-  void frame();                                            // one fixed step, drawn and shown
-  void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint);
-  bool saveShot(const std::string& path);                  // the current frame as PNG
-  std::string runningSceneName() const;
+  void frame() override;                                   // one fixed step, drawn and shown
+  void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint) override;
+  bool saveShot(const std::string& path) override;         // the current frame as PNG
+  std::string runningSceneName() const override;
   eng::Size windowSize() const;
+  void deliverScaleRatio(float ratio) override { HostServices::deliverScaleRatio(ratio); }
   uint32_t seed() const { return seed_; }   // the shared random engine's, from boot()
 
   // True once the run must end: a signal arrived, or the player quit after a failed start
   // (asked here, on the main thread). exitCode() is then the status to end with.
-  bool stopping();
-  int exitCode() const { return exitCode_; }
+  bool stopping() override;
+  int exitCode() const override { return exitCode_; }
 
   HostServices& services() { return *services_; }
-  eng::Engine& engine() { return *engine_; }
+  eng::Engine& engine() override { return *engine_; }
 
  private:
   void draw();   // the game's frame, then the host's own overlay

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/base/numbers.h"
+
 namespace host {
 namespace {
 
@@ -73,12 +75,7 @@ std::string restAfterWords(std::string_view line, size_t count) {
   return std::string(line.substr(at, end - at));
 }
 
-bool parseNumber(const std::string& text, float& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool parseNumber(const std::string& text, float& out) { return eng::parseDecimal(text, out); }
 
 std::string fail(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 

@@ -14,6 +14,14 @@ mkdir -p build
 (cd build/debug && ctest --output-on-failure -j "$jobs" --timeout 600) | tee build/ctest.log
 total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' build/ctest.log | tail -1)
 
+# The browser build: the engine's unit tests under node, then the page end to end in Debian's
+# headless Chromium, its frames compared with this build's player. The wasm libraries are
+# built once into a cache outside the repo (scripts/web-setup.sh) and reused after that.
+VELMORA_WEB_ASSETS=build/debug/assets VELMORA_DESKTOP_PLAYER=build/debug/host/velmora2 \
+  bash scripts/web.sh --test
+web_total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' build/web-ctest.log | tail -1)
+total=$(( ${total:-0} + ${web_total:-0} ))
+
 # Fuzzers: clang with libFuzzer, engine parsers only.
 if [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

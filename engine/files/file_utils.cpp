@@ -56,6 +56,17 @@ const char* whatStands(mode_t mode) {
 // Renames without ever replacing: the kernel's no-replace rename where there is one, a hard
 // link (which fails on an existing name) elsewhere.
 int renameNoReplace(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file systems have neither; the page has one thread and nothing else writes
+  // its folders, so a look before the rename cannot be overtaken.
+  struct stat st {};
+  if (::lstat(to, &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return ::rename(from, to);
+#endif
 #if defined(__linux__) && defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;

@@ -31,7 +31,9 @@ bool parseValue(const std::string& type, const std::string& text, std::variant<f
     if (end == text.c_str() || *end != '\0' || !std::isfinite(f)) return false;
     out = f;
   } else if (type == "int") {
-    const long i = std::strtol(text.c_str(), &end, 10);
+    // long long: a long is 32 bits on 32-bit targets (wasm, older phones), where strtol would
+    // clamp an out-of-range number to the edge of the range instead of refusing it.
+    const long long i = std::strtoll(text.c_str(), &end, 10);
     if (end == text.c_str() || *end != '\0' || i < INT32_MIN || i > INT32_MAX) return false;
     out = static_cast<int>(i);
   } else if (type == "bool") {

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/log.h"
+#include "engine/base/numbers.h"
 
 namespace eng {
 namespace {
@@ -109,9 +110,7 @@ bool readNumber(const pugi::xml_node& value, double& out) {
   std::string_view text = trim(value.child_value());
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out) &&
-         std::fabs(out) <= double(FLT_MAX);
+  return parseDecimal(text, out) && std::fabs(out) <= double(FLT_MAX);
 }
 
 int base64Value(unsigned char ch) {

@@ -327,12 +327,6 @@ bool Window::largestFit(float aspect, int& width, int& height) {
   return true;
 }
 
-Vec2 Window::windowPointToPixels(float x, float y, int windowW, int windowH, int drawableW, int drawableH) {
-  const float sx = windowW > 0 ? float(drawableW) / float(windowW) : 1.f;
-  const float sy = windowH > 0 ? float(drawableH) / float(windowH) : 1.f;
-  return {x * sx, float(drawableH) - y * sy};
-}
-
 double Window::nowSeconds() {
   static const double frequency = double(SDL_GetPerformanceFrequency());
   return double(SDL_GetPerformanceCounter()) / frequency;

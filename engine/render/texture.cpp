@@ -5,7 +5,11 @@
 #include "engine/render/texture.h"
 
 #include <GLES2/gl2.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#else
 #include <SDL2/SDL.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -78,7 +82,12 @@ unsigned upload(const uint8_t* rgba, int width, int height) {
 
 namespace gl_internal {
 uint64_t textureDeletions() { return gDeletions.load(std::memory_order_relaxed); }
+#ifdef __EMSCRIPTEN__
+// The browser backend makes its WebGL context without SDL.
+void* currentContext() { return reinterpret_cast<void*>(emscripten_webgl_get_current_context()); }
+#else
 void* currentContext() { return SDL_GL_GetCurrentContext(); }
+#endif
 }  // namespace gl_internal
 
 uint64_t Texture2D::nextId() { return gIds.fetch_add(1, std::memory_order_relaxed) + 1; }

@@ -7,7 +7,9 @@
 #include "engine/ui/label.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +46,34 @@ struct Match {
   bool direct = false;   // the family itself or one of its declared aliases
 };
 
+#ifdef __EMSCRIPTEN__
+// A browser has no font configuration to ask: the page carries the fonts as files in one
+// folder, and the families that fontconfig binds to them on the desktop name them here.
+struct KnownFont {
+  const char* family;
+  const char* file;
+};
+constexpr KnownFont kPageFonts[] = {
+    {"arial", "LiberationSans-Regular.ttf"},
+    {"helvetica", "LiberationSans-Regular.ttf"},
+    {"liberation sans", "LiberationSans-Regular.ttf"},
+};
+#ifndef VELMORA_FONT_DIR
+#define VELMORA_FONT_DIR "/fonts"
+#endif
+
+Match matchFamily(const std::string& family) {
+  const std::string f = lower(family);
+  const char* file = "LiberationSans-Regular.ttf";   // the page's one face, for every generic name
+  bool direct = isGeneric(f);
+  for (const KnownFont& k : kPageFonts)
+    if (f == k.family) {
+      file = k.file;
+      direct = true;
+    }
+  return {std::string(VELMORA_FONT_DIR) + "/" + file, direct};
+}
+#else
 // Asks fontconfig for the best file for a family. `direct` tells whether that file belongs
 // to the family asked for (or an alias such as "Arial" -> "Liberation Sans") rather than to
 // the generic default fontconfig falls back to.
@@ -86,6 +116,7 @@ Match matchFamily(const std::string& family) {
   FcPatternDestroy(pattern);
   return out;
 }
+#endif
 
 // Family -> file, with the one log line for a family that is not installed. Caller holds
 // gFontMutex.

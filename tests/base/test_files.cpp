@@ -151,8 +151,10 @@ TEST(FileUtils, AtomicWriteLeavesAnythingButAWritableFileAlone) {
     eng::FileUtils::WriteStatus status;
   };
   const Case kCases[] = {
+#ifndef __EMSCRIPTEN__   // the browser build's file systems make no FIFOs
       {"fifo", [](const std::string& at, const std::string&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
        eng::FileUtils::WriteStatus::Refused},
+#endif
       {"symlink", [](const std::string& at, const std::string& beside) {
          std::ofstream(beside) << "the player's file";
          fs::create_symlink(beside, at);
@@ -233,9 +235,11 @@ TEST(FileUtils, MoveAsideTakesTheFirstFreeName) {
 
 TEST(FileUtils, ReadFileTakesOnlyRegularFiles) {
   TempDir root;
+#ifndef __EMSCRIPTEN__   // the browser build's file systems make no FIFOs
   const std::string fifo = root.str() + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   EXPECT_FALSE(eng::FileUtils::readFile(fifo).has_value());   // returns at once, no writer needed
+#endif
   EXPECT_FALSE(eng::FileUtils::readFile(root.str()).has_value());
   const std::string file = root.file("f.txt", "through the link");
   fs::create_symlink(file, root.str() + "/link");

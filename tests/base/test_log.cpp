@@ -45,6 +45,9 @@ TEST(Log, SinksNestAndHandBackThePreviousOne) {
 }
 
 TEST(Log, LinesFromManyThreadsArriveWholeAndOnce) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "the browser build has no threads";
+#endif
   constexpr int kThreads = 8, kLines = 200;
   testsupport::LogCapture log;
   std::vector<std::thread> threads;

@@ -1,6 +1,9 @@
 // The shared random engine: a seed replays the same draws, ranges stay inside their bounds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "engine/base/random.h"
@@ -75,3 +78,24 @@ TEST(Random, UnitStaysBelowOneEvenForTheTopmostDraws) {
 }
 
 }  // namespace
+
+// The mapping of draws to ranges is the engine's own, so every build draws the same numbers:
+// these are what the desktop has always drawn for the default seed.
+TEST(Random, RangesDrawTheSameNumbersInEveryBuild) {
+  eng::Random r;
+  const int lo[] = {0, 1, 2, -5, 20, INT32_MIN, -100000, 0};
+  const int hi[] = {0, 4, 6, 5, 25, INT32_MAX, 100000, 1 << 30};
+  const int expected[] = {0, 1, 6, 4, 20, 2013771743, 82676, 237333496};
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(r.range(lo[i], hi[i]), expected[i]) << i;
+}
+
+#ifdef __GLIBCXX__
+TEST(Random, RangesMatchTheStandardDistributionOfGccsLibrary) {
+  eng::Random r(99);
+  std::mt19937 g(99);
+  for (int k = 0; k < 20000; ++k) {
+    const int lo = (k % 7) * -13, hi = lo + (k % 5 == 0 ? 0 : (k * 7919) % 100003);
+    ASSERT_EQ(r.range(lo, hi), std::uniform_int_distribution<int>(lo, hi)(g)) << k;
+  }
+}
+#endif

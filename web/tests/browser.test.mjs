@@ -1,0 +1,173 @@
+// The browser build end to end in Debian's headless Chromium: the page loads and the splash
+// gives way to the main screen; real taps on the canvas reach the game (play, the map, the
+// story book and back); each scene's frame matches the desktop player's frame of the same
+// scripted moment; and a file the game wrote in its writable folder (the capture the
+// settings menu's save makes) survives a reload of the page.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  compareFrames, launch, newPage, paths, playInPage, playOnDesktop, readPng, serve, sceneOf, sha256,
+  tap, waitReady, waitScene,
+} from './harness.mjs';
+
+const where = paths();
+let server, browser;
+
+before(async () => {
+  server = await serve(where.page);
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Points from the demo tour (design points, bottom-left origin).
+const PLAY = [384, 154], STORY = [411, 174], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
+const BACK_TO_MAP = [52, 873.931], HOME = [55, 962];
+
+test('the splash gives way to the main screen, and taps go play -> map -> story book -> map -> home', async () => {
+  const page = await newPage(browser);
+  await page.goto(server.url);
+  await waitReady(page);
+  assert.equal(await sceneOf(page), 'testSplash');
+  // The loading bar is gone once the game runs; the canvas fills the 3:4 page.
+  assert.equal(await page.locator('#loading').isHidden(), true);
+  const box = await page.locator('#canvas').boundingBox();
+  assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 768, 1024]);
+
+  await waitScene(page, 'MainScreen', 60000);
+  await page.waitForTimeout(1200);
+  await tap(page, ...PLAY);
+  await waitScene(page, 'LevelScreen');
+  await page.waitForTimeout(1200);
+  await tap(page, ...STORY);
+  await waitScene(page, 'StoryView');
+  await page.waitForTimeout(2600);
+  await tap(page, ...SETTINGS);
+  await page.waitForTimeout(900);
+  await tap(page, ...BACK_TO_MAP);
+  await waitScene(page, 'LevelScreen');
+  await page.waitForTimeout(1200);
+  await tap(page, ...HOME);
+  await waitScene(page, 'MainScreen');
+  const errors = page.velmoraLog.filter((l) => /pageerror|abort|exception/i.test(l));
+  assert.deepEqual(errors, []);
+  await page.context().close();
+});
+
+test('a desktop-sized page is letterboxed at 3:4, a phone-sized one is filled', async () => {
+  const wide = await newPage(browser, { width: 1280, height: 720 });
+  await wide.goto(server.url);
+  await waitReady(wide);
+  const w = await wide.locator('#canvas').boundingBox();
+  assert.ok(Math.abs(w.height - 720) < 1 && Math.abs(w.width - 540) < 1, JSON.stringify(w));
+  assert.ok(Math.abs(w.x - (1280 - 540) / 2) < 1, 'centred');
+  await wide.context().close();
+
+  const phone = await newPage(browser, { width: 390, height: 844 });
+  await phone.goto(server.url);
+  await waitReady(phone);
+  const p = await phone.locator('#canvas').boundingBox();
+  assert.deepEqual([p.x, p.y, p.width, p.height], [0, 0, 390, 844]);
+  await phone.context().close();
+});
+
+// Scripted moments, one shot per scene; the page runs no clock of its own (?scripted) and
+// draws from the same seed, so it makes exactly the frames the desktop player makes.
+const MOMENTS = `
+wait 0.5
+shot shots/splash.png
+await scene MainScreen 120
+wait 1
+shot shots/main.png
+tap 384 154
+await scene LevelScreen 10
+wait 1
+shot shots/map.png
+tap 411 174
+await scene StoryView 10
+wait 2.5
+shot shots/story.png
+tap 52 966.931
+wait 0.8
+shot shots/story-settings.png
+tap 52 873.931
+await scene LevelScreen 10
+wait 1
+shot shots/map-again.png
+`;
+
+test('every scene looks as the desktop build draws it at the same scripted moment', { skip: !where.player }, async () => {
+  const desktop = playOnDesktop(where.player, MOMENTS);
+  assert.equal(desktop.rc, 0, desktop.stderr);
+
+  const page = await newPage(browser);
+  await page.goto(server.url + '?scripted&seed=5489');   // the seed playOnDesktop gives the player
+  await waitReady(page);
+  const web = await playInPage(page, MOMENTS);
+  assert.equal(web.rc, 0, page.velmoraLog.slice(-20).join('\n'));
+  await page.context().close();
+
+  const names = Object.keys(desktop.shots);
+  assert.equal(names.length, 6);
+  const keep = process.env.VELMORA_WEB_SHOTS;   // a folder to keep both builds' frames in
+  if (keep) {
+    fs.mkdirSync(keep, { recursive: true });
+    for (const name of names) {
+      fs.writeFileSync(path.join(keep, 'desktop-' + path.basename(name)), desktop.shots[name]);
+      if (web.shots[name]) fs.writeFileSync(path.join(keep, 'browser-' + path.basename(name)), web.shots[name]);
+    }
+  }
+  for (const name of names) {
+    assert.ok(web.shots[name], `the page took ${name}`);
+    const a = readPng(desktop.shots[name]), b = readPng(web.shots[name]);
+    const d = compareFrames(a, b);
+    console.log(`frame ${name}: mean channel difference ${d.mean.toFixed(3)}, pixels off by more than 48: ${(100 * d.loudShare).toFixed(3)}%`);
+    assert.ok(d.sameSize, `${name}: ${a.width}x${a.height} on the desktop, ${b.width}x${b.height} in the browser`);
+    // SwiftShader and llvmpipe round differently at the edges of scaled pictures; anything a
+    // player would see (a missing or misplaced node, wrong colours) is far outside this.
+    assert.ok(d.mean < 0.5, `${name}: mean difference ${d.mean}`);
+    assert.ok(d.loudShare < 0.001, `${name}: ${d.loudShare} of the pixels differ a lot`);
+  }
+});
+
+test('the capture saved from the story book is offered as a download and survives a reload', async () => {
+  const page = await newPage(browser);
+  await page.goto(server.url);
+  await waitReady(page);
+  await waitScene(page, 'MainScreen', 60000);
+  await page.waitForTimeout(1200);
+  await tap(page, ...PLAY);
+  await waitScene(page, 'LevelScreen');
+  await page.waitForTimeout(1200);
+  await tap(page, ...STORY);
+  await waitScene(page, 'StoryView');
+  await page.waitForTimeout(2600);
+  await tap(page, ...SETTINGS);
+  await page.waitForTimeout(900);
+  const download = page.waitForEvent('download', { timeout: 20000 });
+  await tap(page, ...SAVE);
+  const offered = await download;
+  assert.match(offered.suggestedFilename(), /^velmora2-\d{8}-\d{6}-\d+\.jpg$/);
+  const saved = await page.evaluate(async () => {
+    await Module.velmoraSyncData();
+    return Array.from(FS.readFile('/data/my_image.jpg'));
+  });
+  assert.ok(saved.length > 1000 && saved[0] === 0xff && saved[1] === 0xd8, 'a JPEG in the writable folder');
+
+  await page.reload();
+  await waitReady(page);
+  const restored = await page.evaluate(() => ({
+    list: Module.velmoraRestored,
+    bytes: Array.from(FS.readFile('/data/my_image.jpg')),
+  }));
+  assert.ok(restored.list.some((f) => f.path === '/data/my_image.jpg' && f.size === saved.length),
+    JSON.stringify(restored.list));
+  assert.equal(sha256(Buffer.from(restored.bytes)), sha256(Buffer.from(saved)));
+  await page.context().close();
+});
