@@ -28,8 +28,8 @@ class PlayerTarget {
   virtual std::string runningSceneName() const = 0;
   virtual eng::Engine& engine() = 0;
   virtual void deliverScaleRatio(float ratio) = 0;                      // the host's scale callback
-  // True once the run must end (a signal, a start that cannot go on); exitCode() is then
-  // the status to end with.
+  // True once the run must end (a signal, a start that cannot go on); the player then ends
+  // with exitCode().
   virtual bool stopping() { return false; }
   virtual int exitCode() const { return 0; }
 };
