@@ -179,27 +179,7 @@ void HostRuntime::touch(eng::TouchPhase phase, int id, eng::Vec2 p) {
     const DesignPoint design = designPointFor(p);
     recorder_->touch(engine_->director().frameCount(), phase, design.x, design.y);
   }
-  eng::TouchDispatcher& touches = engine_->director().getTouchDispatcher();
-  auto taken = std::find(hostFingers_.begin(), hostFingers_.end(), id);
-  if (phase == eng::TouchPhase::Began) {
-    if (services_->moreButton().hit(p, windowSize())) {
-      services_->moreButton().click();
-      hostFingers_.push_back(id);
-      return;
-    }
-    touches.touchBegan(id, p);
-    return;
-  }
-  if (taken != hostFingers_.end()) {
-    if (phase != eng::TouchPhase::Moved) hostFingers_.erase(taken);
-    return;
-  }
-  switch (phase) {
-    case eng::TouchPhase::Moved: touches.touchMoved(id, p); break;
-    case eng::TouchPhase::Ended: touches.touchEnded(id, p); break;
-    case eng::TouchPhase::Cancelled: touches.touchCancelled(id, p); break;
-    case eng::TouchPhase::Began: break;
-  }
+  touches_.route(engine_->director().getTouchDispatcher(), services_->moreButton(), windowSize(), phase, id, p);
 }
 
 void HostRuntime::handle(const eng::PlatformEvent& e) {

@@ -79,7 +79,7 @@ class HostRuntime : public PlayerTarget {
   std::unique_ptr<HostServices> services_;
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;
-  std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
+  HostTouches touches_;
   bool quit_ = false;
   int exitCode_ = -1;   // set once the run must end
   uint32_t seed_ = 0;
