@@ -121,7 +121,9 @@ void HostRuntime::draw() {
 
 void HostRuntime::step() {
   engine_->director().advance(kStep);
-  if (holdHostWork_) services_->waitForWorkers();
+  // A scripted run waits for the host's work at every step, so it lands on the same frame in
+  // every run; a signal still ends the wait (and the work).
+  if (holdHostWork_) services_->waitForWorkers([] { return StopSignals::received() != 0; });
 }
 
 void HostRuntime::stop(int exitCode, const std::string& why) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "engine/base/log.h"
@@ -43,7 +44,14 @@ void HostServices::cancelWork() {
   waitForWorkers();
 }
 
-void HostServices::waitForWorkers() {
+void HostServices::waitForWorkers(const std::function<bool()>& stopAsked) {
+  while (stopAsked && running_ > 0) {
+    if (stopAsked()) {
+      cancel_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   std::vector<std::thread> workers;
   {
     std::lock_guard<std::mutex> lock(workersMutex_);
@@ -83,6 +91,7 @@ void HostServices::unzip(const std::string& password) {
   options.progress = config_.unpackProgress;
   std::lock_guard<std::mutex> lock(workersMutex_);
   password_ = password;
+  ++running_;
   workers_.emplace_back([this, archive, dir, password, options] {
     const UnpackResult r = unpackArchive(archive, dir, password, options);
     if (!r.ok && r.failure != UnpackFailure::Cancelled) {
@@ -90,6 +99,7 @@ void HostServices::unzip(const std::string& password) {
       failure_ = r;
     }
     NativeInterface::nativeUnzipCallBack(r.ok);
+    --running_;
   });
 }
 
