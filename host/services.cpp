@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "host/gallery.h"
+#include "host/host_methods.h"
 #include "shell/NativeInterface.h"
 
 namespace host {
@@ -42,7 +44,14 @@ void HostServices::cancelWork() {
   waitForWorkers();
 }
 
-void HostServices::waitForWorkers() {
+void HostServices::waitForWorkers(const std::function<bool()>& stopAsked) {
+  while (stopAsked && running_ > 0) {
+    if (stopAsked()) {
+      cancel_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   std::vector<std::thread> workers;
   {
     std::lock_guard<std::mutex> lock(workersMutex_);
@@ -53,55 +62,15 @@ void HostServices::waitForWorkers() {
 }
 
 void HostServices::registerAll() {
-  using hostmethod::Id;
-  HostRegistry& registry = hostRegistry();
-  auto add = [&registry](const Id& id, HostMethod method) { registry.registerMethod(id.name, id.signature, std::move(method)); };
-  auto text = [](const std::vector<HostValue>& args, size_t i) -> std::string {
-    if (i < args.size())
-      if (auto* s = std::get_if<std::string>(&args[i])) return *s;
-    return {};
-  };
-
-  add(hostmethod::kGetCashPath, [this](const std::vector<HostValue>&) { return HostValue{config_.cacheDir}; });
-  add(hostmethod::kUnzipResources, [this, text](const std::vector<HostValue>& args) {
-    unzip(text(args, 0));
-    return HostValue{};
-  });
-  add(hostmethod::kSaveImageToLibrary, [this](const std::vector<HostValue>&) {
-    saveToGallery();
-    return HostValue{};
-  });
-  add(hostmethod::kOpenShare, [this](const std::vector<HostValue>&) {
-    share();
-    return HostValue{};
-  });
-  add(hostmethod::kShowMoreButton, [this](const std::vector<HostValue>& args) {
-    int32_t which = 2;
-    if (!args.empty())
-      if (auto* v = std::get_if<int32_t>(&args[0])) which = *v;
-    more_.show(which);
-    return HostValue{};
-  });
-  add(hostmethod::kHideMoreButton, [this](const std::vector<HostValue>&) {
-    more_.hide();
-    return HostValue{};
-  });
-  add(hostmethod::kAnalyticsScreen, [text](const std::vector<HostValue>& args) {
-    eng::log("analytics: screen %s", text(args, 0).c_str());
-    return HostValue{};
-  });
-  add(hostmethod::kShowRatePrompt, [](const std::vector<HostValue>&) {
-    eng::log("rating: the player was asked for a rating");
-    return HostValue{};
-  });
-  add(hostmethod::kStartServices, [](const std::vector<HostValue>&) {
-    eng::log("platform services: crash reports, rating prompt and analytics started (log only on the desktop)");
-    return HostValue{};
-  });
-  add(hostmethod::kMessageBox, [this, text](const std::vector<HostValue>& args) {
-    message(text(args, 1), text(args, 0));
-    return HostValue{};
-  });
+  HostMethodHandlers h;
+  h.cachePath = [this] { return config_.cacheDir; };
+  h.unzip = [this](const std::string& password) { unzip(password); };
+  h.saveToGallery = [this] { saveToGallery(); };
+  h.share = [this] { share(); };
+  h.message = [this](const std::string& title, const std::string& text) { message(title, text); };
+  h.moreButton = &more_;
+  h.where = "on the desktop";
+  registerHostMethods(std::move(h));
 }
 
 void HostServices::message(const std::string& title, const std::string& text) {
@@ -122,6 +91,7 @@ void HostServices::unzip(const std::string& password) {
   options.progress = config_.unpackProgress;
   std::lock_guard<std::mutex> lock(workersMutex_);
   password_ = password;
+  ++running_;
   workers_.emplace_back([this, archive, dir, password, options] {
     const UnpackResult r = unpackArchive(archive, dir, password, options);
     if (!r.ok && r.failure != UnpackFailure::Cancelled) {
@@ -129,6 +99,7 @@ void HostServices::unzip(const std::string& password) {
       failure_ = r;
     }
     NativeInterface::nativeUnzipCallBack(r.ok);
+    --running_;
   });
 }
 

@@ -59,8 +59,9 @@ class HostServices {
   void registerAll();
   void setWindow(void* sdlWindow) { window_ = sdlWindow; }
 
-  // Blocks until every unpack started so far has called back.
-  void waitForWorkers();
+  // Blocks until every unpack started so far has called back. When `stopAsked` turns true
+  // first, the work is cancelled (an unpack stops between entries) and then waited for.
+  void waitForWorkers(const std::function<bool()>& stopAsked = {});
   // Stops a running unpack at its next read (it removes its staging folder and writes no
   // stamp), then waits for the workers. Every later unpack request is refused.
   void cancelWork();
@@ -94,6 +95,7 @@ class HostServices {
   std::mutex workersMutex_;
   std::vector<std::thread> workers_;
   std::atomic<bool> cancel_{false};
+  std::atomic<int> running_{0};   // unpacks that have not called back yet
   std::mutex failureMutex_;
   std::optional<UnpackResult> failure_;   // the last failed unpack, until the main thread asks
   std::string password_;                  // for trying again

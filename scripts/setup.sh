@@ -13,7 +13,7 @@ packages=(
   fontconfig fonts-liberation fonts-lohit-deva
   lame espeak-ng
   p7zip-full
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -260,11 +260,12 @@ class Signals : public StartRun, public ::testing::WithParamInterface<int> {
   }
 };
 
-// "wait 100000" is more than a day of frames: only the signal can end it.
+// "wait 86400", the longest wait a script may ask for, is a day of frames: only the signal
+// can end it.
 TEST_P(Signals, StopTheHeadlessPlayerAtOnce) {
   const std::string archive = (root_ / "resources.zip").string();
   ziptest::makeZip(archive, {{"Default~ipad.png", "x"}}, VELMORA_ARCHIVE_PASSWORD);
-  Child child(args(archive, "wait 100000\n"));
+  Child child(args(archive, "wait 86400\n"));
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitFor(1, "getCashPath = ", std::chrono::seconds(120))) << child.seen(1);
   child.signal(GetParam());
@@ -280,7 +281,7 @@ TEST_P(Signals, StopARunWhoseUnpackIsStillGoing) {
   fs::create_directories(root_ / "cache");
   const int lock = ::open((root_ / "cache").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-  Child child(args(archive, "wait 100000\n"));
+  Child child(args(archive, "wait 86400\n"));
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitFor(1, "another copy of the game is unpacking", std::chrono::seconds(120))) << child.seen(1);
   child.signal(GetParam());
