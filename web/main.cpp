@@ -129,6 +129,13 @@ class WebHost : public host::PlayerTarget {
     return host::writeFrame(*renderer, window_->width(), window_->height(), path);
   }
 
+  eng::Image currentFrame() override {
+    eng::Renderer* renderer = engine_->renderer();
+    if (!renderer) return {};
+    draw();
+    return host::readFrame(*renderer, window_->width(), window_->height());
+  }
+
   std::string runningSceneName() const override {
     eng::Scene* scene = engine_->director().getRunningScene();
     return scene ? scene->getName() : std::string();
