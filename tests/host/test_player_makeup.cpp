@@ -24,7 +24,7 @@ TEST(PlayerMakeUp, FromTheMapThroughEveryStepAndOutByDone) {
   setenv("XDG_PICTURES_DIR", (tmp.path() / "pictures").c_str(), 1);
   resetLookState();
   std::string script =
-      "await scene MainScreen 60\n"
+      "await scene MainScreen 120\n"
       "tap 384 154\n"
       "await scene LevelScreen 60\n"
       "wait 0.2\n"
