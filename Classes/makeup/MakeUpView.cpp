@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dressup/DressupView.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/actions.h"
@@ -27,14 +28,14 @@ namespace {
 
 using SceneFactory = eng::ScenePtr (*)();
 
-// Where changeScreen leads. The bride's dress-up is the done button's target; until it is
-// part of the game, done returns to the map.
+// Where changeScreen leads: the map (with a fade) or, from the done button, the bride's
+// dress-up at once.
 struct TargetRow {
   SceneFactory open;
   float fade;
 };
 constexpr TargetRow kToMap{&LevelScreen::createScene, 0.5f};
-constexpr TargetRow kToDressup{&LevelScreen::createScene, 0.f};
+constexpr TargetRow kToDressup{&DressupView::createScene, 0.f};
 
 constexpr float kSlideSeconds = 1.f;
 constexpr float kApplyDelay = 0.5f;

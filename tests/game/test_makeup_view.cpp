@@ -287,6 +287,7 @@ struct LeaveCase {
   const char* name;
   bool byMap;
   bool fades;
+  const char* next;   // the scene that follows
 };
 
 class Leaving : public MakeUp, public ::testing::WithParamInterface<LeaveCase> {
@@ -321,10 +322,10 @@ TEST_P(Leaving, WritesBothPaintedFilesBeforeTheSceneChanges) {
   advanceSeconds(0.15f);
   EXPECT_EQ(director().isInTransition(), c.fades);
   advanceSeconds(0.6f);
-  EXPECT_EQ(runningSceneName(), "LevelScreen");
+  EXPECT_EQ(runningSceneName(), c.next);
 }
 
-const LeaveCase kLeaving[] = {{"done button", false, false}, {"level map", true, true}};
+const LeaveCase kLeaving[] = {{"done button", false, false, "DressupView"}, {"level map", true, true, "LevelScreen"}};
 INSTANTIATE_TEST_SUITE_P(Both, Leaving, ::testing::ValuesIn(kLeaving),
                          [](const auto& info) { return testsupport::caseName(info.param.name); });
 
@@ -350,7 +351,7 @@ TEST_F(MakeUp, AWritableDirectoryThatCannotBeWrittenStillLetsThePlayerLeave) {
   tapNode(view_->button(M::DoneButton));
   step();
   advanceSeconds(2.f);
-  EXPECT_EQ(runningSceneName(), "LevelScreen");
+  EXPECT_EQ(runningSceneName(), "DressupView");
   EXPECT_FALSE(eng::FileUtils::isFileExist(blocked + "/" + M::kLipsFile));
   size_t mentions = 0;
   for (const std::string& line : log.lines) mentions += line.find(M::kLipsFile) != std::string::npos;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dressup/ItemPanel.h"
 #include "engine/base/random.h"
 #include "engine/files/file_utils.h"
 #include "game_fixture.h"
@@ -37,8 +38,9 @@ using gametest::kFrame;
 using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
-constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "WeddingDay",
-                                       "MakeUpView", "DoliDecor", "JoharView", "TransitionFade"};
+constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "MakeUpView",
+                                       "DressupView", "GroomDressup", "WeddingDay", "DoliDecor", "JoharView",
+                                       "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -434,8 +436,9 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   SettingsMenu* activityMenu() const {
     if (auto* story = layer<StoryView>()) return story->settings();
     if (auto* decor = layer<DecorScene>()) return decor->settings();
-    if (auto* makeup = layer<MakeUpView>()) return makeup->settings();
     if (auto* johar = layer<JoharView>()) return johar->settings();
+    if (auto* makeup = layer<MakeUpView>()) return makeup->settings();
+    if (auto* panel = layer<ItemPanelView>()) return panel->settings();
     return nullptr;
   }
 
@@ -521,7 +524,8 @@ TEST_P(Monkey, KeepsEveryInvariantWhileCyclingThroughTheScenes) {
   RecordProperty("visits", std::to_string(mainVisits_) + " main, " + std::to_string(mapNodes_.size()) + " map, " +
                                std::to_string(storyVisits_) + " story");
   // The run went round: the cycle was not stuck on one screen.
-  EXPECT_GE(mainVisits_, 3) << "seed " << seed_;
+  // With seven activities to wander into, a run comes home less often than it used to.
+  EXPECT_GE(mainVisits_, 2) << "seed " << seed_;
   EXPECT_GE(storyVisits_, 2) << "seed " << seed_;
   EXPECT_GE(mapNodes_.size(), 4u) << "seed " << seed_;
 }
