@@ -7,6 +7,7 @@
 #include "doli/DoliDecor.h"
 #include "engine/scene/engine.h"
 #include "groom/GroomDressup.h"
+#include "makeup/MakeUpView.h"
 #include "navigation/MainScreen.h"
 #include "shell/NativeInterface.h"
 #include "story/JoharView.h"
@@ -26,7 +27,7 @@ struct ButtonRow {
   float x, y;
   int z;
   int target;        // ChangeScreen's argument
-  SceneFactory open; // null: the activity is not in the game yet
+  SceneFactory open;
   float fade;        // seconds; 0 replaces at once
   bool spinningBack; // the turning tile behind the button
   bool tapParticle;
@@ -35,7 +36,7 @@ struct ButtonRow {
 // In hit-test order.
 constexpr ButtonRow kButtons[] = {
     {LevelScreen::Story, "btn_story.png", true, 411, 174, 0, 1, &StoryView::createScene, 0.5f, true, true},
-    {LevelScreen::MakeUp, "btn_velmora_makeup.png", true, 186.5f, 420, 0, 2, nullptr, 0.5f, true, true},
+    {LevelScreen::MakeUp, "btn_velmora_makeup.png", true, 186.5f, 420, 0, 2, &MakeUpView::createScene, 0.5f, true, true},
     {LevelScreen::BrideDressup, "btn_velmora_dressup.png", true, 655, 304, 0, 3, &DressupView::createScene, 0.5f, true, true},
     {LevelScreen::GroomDressup, "btn_arvan_tovik_dressu.png", true, 595, 660.5f, 0, 4, &GroomDressup::createScene, 0.5f, true, true},
     {LevelScreen::Wedding, "btn_wedding_day.png", true, 656, 890.5f, 0, 5, &WeddingDay::createScene, 0.5f, true, true},
@@ -147,12 +148,6 @@ bool LevelScreen::onTouchBegan(const eng::Touch& touch) {
   for (const ButtonRow& row : kButtons) {
     eng::Sprite* button = buttons_[row.id].get();
     if (!button->getBoundingBox().containsPoint(p) || button->getOpacity() < 254) continue;
-    if (!row.open) {
-      // Not in the game yet: acknowledge the tap and keep the map usable.
-      playEffect("btn.mp3");
-      button->runAction(pressAnimation(sx_, 0.5f));
-      return true;
-    }
     flow::setTouchEnabled(false);
     button->setOpacity(250);
     playEffect("btn.mp3");

@@ -1,8 +1,6 @@
 // LevelScreen: the activity map. Seven activity buttons and a home button over a painted
 // map with a fountain, a fire, drifting clouds and bird calls. A tap opens its target one
-// second later through ChangeScreen (the timer's key is the target digit). Activities that
-// are not part of the game yet answer a tap with the sound and the press only, so the map
-// stays usable.
+// second later through ChangeScreen (the timer's key is the target digit).
 #pragma once
 
 #include <array>
@@ -29,7 +27,7 @@ class LevelScreen : public eng::Layer {
   eng::Vec2 mapPoint(float x, float y) const;
   eng::Sprite* button(Button b) const { return buttons_[b].get(); }
   int targetOf(Button b) const;
-  bool opens(Button b) const;   // false while the target activity does not exist yet
+  bool opens(Button b) const;   // the button has a scene to open
   eng::ParticleSystem* fountain() const { return fountain_.get(); }
   eng::ParticleSystem* fire() const { return fire_.get(); }
   float sx() const { return sx_; }

@@ -532,12 +532,15 @@ TEST_P(Pages, TheNextButtonLeavesOnceAndTheMapWayToo) {
   const long stop = findEvent(Kind::StopAllEffects);
   ASSERT_GE(stop, 0);
   EXPECT_GT(findEvent(Kind::PlayEffect, "btn.mp3", size_t(stop)), stop);
+  // Input stays off until the next scene is on screen (the bride's is made at once, the
+  // groom's after 1.5 s).
   EXPECT_FALSE(director().getTouchDispatcher().isEnabled());
   director().getTouchDispatcher().setEnabled(true);
   tapNode(panel_->nextButton());   // ignored: it was used
   director().getTouchDispatcher().setEnabled(false);
   stepSeconds(bride ? 0.6f : 2.1f);
   EXPECT_EQ(runningSceneName(), bride ? "GroomDressup" : "WeddingDay");
+  EXPECT_TRUE(director().getTouchDispatcher().isEnabled()) << "the next scene takes touches";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, Pages, testing::Values(Who::Bride, Who::Groom),

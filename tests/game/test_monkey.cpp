@@ -21,6 +21,7 @@
 #include "engine/base/random.h"
 #include "engine/files/file_utils.h"
 #include "game_fixture.h"
+#include "makeup/MakeUpView.h"
 #include "navigation/LevelScreen.h"
 #include "navigation/MainScreen.h"
 #include "navigation/testSplash.h"
@@ -37,8 +38,9 @@ using gametest::kFrame;
 using gametest::kWindowHeight;
 using gametest::kWindowWidth;
 
-constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "DressupView",
-                                       "GroomDressup", "WeddingDay", "DoliDecor", "JoharView", "TransitionFade"};
+constexpr const char* kSceneNames[] = {"testSplash", "MainScreen", "LevelScreen", "StoryView", "MakeUpView",
+                                       "DressupView", "GroomDressup", "WeddingDay", "DoliDecor", "JoharView",
+                                       "TransitionFade"};
 // The one-shot timers by which a scene announces that it is about to be replaced.
 constexpr const char* kLeavingTimers[] = {"RedirectLevel", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -168,7 +170,6 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
     const std::string name = scene->getName();
     ASSERT_TRUE(std::find(std::begin(kSceneNames), std::end(kSceneNames), name) != std::end(kSceneNames))
         << "unknown scene \"" << name << "\" at " << where();
-    if (name == "DressupView") hairChoosable_ = true;
     checkLook();
     // In the background no time passes: the timing checks wait for the frame loop.
     if (!director().isAnimating()) return;
@@ -235,9 +236,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       std::memcpy(&byte, &(state.*flag.field), 1);
       ASSERT_LE(byte, 1u) << flag.name << " at " << where();
     }
-    if (!hairChoosable_) {
-      ASSERT_EQ(state.HairNo, 1) << "nothing seen so far chooses hair, at " << where();
-    }
+    ASSERT_GE(state.HairNo, 1) << "hair is chosen, never taken away, at " << where();
   }
 
   bool leaving(eng::Scene& scene) {
@@ -437,8 +436,9 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   SettingsMenu* activityMenu() const {
     if (auto* story = layer<StoryView>()) return story->settings();
     if (auto* decor = layer<DecorScene>()) return decor->settings();
-    if (auto* panel = layer<ItemPanelView>()) return panel->settings();
     if (auto* johar = layer<JoharView>()) return johar->settings();
+    if (auto* makeup = layer<MakeUpView>()) return makeup->settings();
+    if (auto* panel = layer<ItemPanelView>()) return panel->settings();
     return nullptr;
   }
 
@@ -513,7 +513,6 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
   std::string reportedName_;
   size_t arrivals_ = 0;
   int storyVisits_ = 0, mainVisits_ = 0;
-  bool hairChoosable_ = false;
 };
 
 TEST_P(Monkey, KeepsEveryInvariantWhileCyclingThroughTheScenes) {
@@ -522,7 +521,8 @@ TEST_P(Monkey, KeepsEveryInvariantWhileCyclingThroughTheScenes) {
   RecordProperty("visits", std::to_string(mainVisits_) + " main, " + std::to_string(mapNodes_.size()) + " map, " +
                                std::to_string(storyVisits_) + " story");
   // The run went round: the cycle was not stuck on one screen.
-  EXPECT_GE(mainVisits_, 3) << "seed " << seed_;
+  // With seven activities to wander into, a run comes home less often than it used to.
+  EXPECT_GE(mainVisits_, 2) << "seed " << seed_;
   EXPECT_GE(storyVisits_, 2) << "seed " << seed_;
   EXPECT_GE(mapNodes_.size(), 4u) << "seed " << seed_;
 }

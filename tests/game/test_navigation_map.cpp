@@ -350,6 +350,7 @@ TEST_P(MapTarget, OneSecondLaterFadesToTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, MapTarget,
                          testing::Values(TargetCase{"Story", B::Story, "StoryView"},
+                                         TargetCase{"MakeUp", B::MakeUp, "MakeUpView"},
                                          TargetCase{"BrideDressup", B::BrideDressup, "DressupView"},
                                          TargetCase{"GroomDressup", B::GroomDressup, "GroomDressup"},
                                          TargetCase{"Wedding", B::Wedding, "WeddingDay"},
@@ -368,24 +369,9 @@ TEST_F(Map, TheJoharReplacesTheMapWithoutAFadeOneSecondLater) {
   EXPECT_TRUE(director().getTouchDispatcher().isEnabled());
 }
 
-TEST_F(Map, ActivitiesNotInTheGameOnlyClickAndPress) {
-  constexpr B kMissing[] = {B::MakeUp};
+TEST_F(Map, EveryButtonOpensItsActivity) {
   open();
-  for (B b : kMissing) {
-    SCOPED_TRACE(b);
-    EXPECT_FALSE(map_->opens(b));
-    audio().clearEvents();
-    tapButton(b);
-    EXPECT_EQ(effectsPlayed("btn.mp3"), 1u);
-    EXPECT_TRUE(director().getTouchDispatcher().isEnabled());
-    EXPECT_EQ(map_->button(b)->getOpacity(), 255);
-    EXPECT_FALSE(map_->isScheduled(std::to_string(map_->targetOf(b))));
-    EXPECT_EQ(map_->button(b)->getNumberOfRunningActions(), 2u);
-  }
-  stepSeconds(2.f);
-  EXPECT_EQ(runningSceneName(), "LevelScreen");
-  EXPECT_TRUE(map_->opens(B::Story));
-  EXPECT_TRUE(map_->opens(B::Home));
+  for (int b = 0; b < LevelScreen::kButtonCount; ++b) EXPECT_TRUE(map_->opens(static_cast<B>(b))) << b;
 }
 
 TEST_F(Map, CloudsCrossAtAFixedHeightAndGoAway) {

@@ -1,0 +1,37 @@
+// A painted feature of the make-up: a picture and a window-sized canvas drawn over it. The
+// canvas starts as a copy of the picture; the brush stamps its alpha away, so the picture
+// beneath shows through where it passed. A bake folds what the player sees into the canvas,
+// after which the picture beneath may change without anything visible changing.
+// Depends on: engine render textures and sprites.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
+
+struct PaintedFeature {
+  eng::SpritePtr sprite;
+  eng::RenderTexturePtr canvas;   // null when the target could not be made (logged)
+  // Painted since the last bake: for the tools that change the picture (pencil, lipstick)
+  // and for the remover.
+  bool dirty = true;
+  bool dirtyForRemover = true;
+};
+
+// A window-sized canvas at the window centre, holding one drawing of the feature's picture.
+eng::RenderTexturePtr makeCanvas(eng::Sprite& picture, eng::Size window);
+
+// Through a temporary target: the picture, then the canvas over it; then the canvas is
+// cleared and gets the result. The temporary lives until the frame that reads it is drawn.
+void bake(PaintedFeature& feature);
+
+// One stamp of `brush` as it stands into `canvas`, writing alpha only: with the brush's
+// blend (zero, one minus source alpha) each stamp scales the canvas under it by 1 - alpha.
+void stampInto(eng::RenderTexture& canvas, eng::Node& brush);
+
+// Bakes the feature and queues writing its canvas as a PNG with alpha into the writable
+// directory (atomically, by the engine, after the next drawing pass). Whatever an earlier
+// visit left under that name goes first, so a write that fails leaves no old painting to be
+// taken for this one.
+void saveFeature(PaintedFeature& feature, const std::string& fileName);

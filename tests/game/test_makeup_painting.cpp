@@ -1,0 +1,419 @@
+// The make-up's painting through the real renderer, read back from the files the scene
+// writes: lipstick and pencil strokes open the canvas onto the picture beneath, bakes keep
+// earlier strokes, the remover brings back the defaults; and the counted moves of the glow
+// brush, the gloss and the remover.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "makeup_fixture.h"
+#include "shell/LookState.h"
+#include "support/test_support.h"
+
+namespace {
+
+using gametest::MakeUp;
+using gametest::channelDistance;
+using gametest::pixelAt;
+using M = MakeUpView;
+
+// The brush's erasing core: within this many window pixels of a stamp's centre every stroke
+// of overlapping stamps takes the canvas away completely.
+constexpr float kCore = 2.f;
+// Pictures count as told apart where a channel differs by more than this.
+constexpr int kDistinct = 16;
+
+// `top` over `bottom`, both straight RGBA, as the renderer blends premultiplied colours.
+std::array<uint8_t, 4> over(const uint8_t* top, const uint8_t* bottom) {
+  const float ta = top[3] / 255.f, ba = bottom[3] / 255.f;
+  const float a = ta + ba * (1 - ta);
+  std::array<uint8_t, 4> out{0, 0, 0, uint8_t(std::lround(a * 255))};
+  for (int c = 0; c < 3 && a > 0; ++c)
+    out[c] = uint8_t(std::lround((top[c] * ta + bottom[c] * ba * (1 - ta)) / a));
+  return out;
+}
+
+class Painting : public MakeUp {
+ protected:
+  // Where the brush of each stamp stood, in window points.
+  struct Stroke {
+    std::vector<eng::Vec2> stamps;
+  };
+  // A horizontal stroke whose stamps cross `centre` from -half to +half, the finger held
+  // `offset` (design points) away from the brush as the tool holds it.
+  Stroke drag(eng::Vec2 centre, float half, eng::Vec2 offset, int moves = 24) {
+    Stroke s;
+    const eng::Vec2 fingerOffset{-offset.x * sx(), -offset.y * sy()};
+    const eng::Vec2 from = centre + eng::Vec2{-half, 0} + fingerOffset;
+    const eng::Vec2 to = centre + eng::Vec2{half, 0} + fingerOffset;
+    for (int i = 1; i <= moves; ++i) {
+      const eng::Vec2 finger = from + (to - from) * (float(i) / float(moves));
+      moveTo(finger);
+      s.stamps.push_back(finger - fingerOffset);
+    }
+    return s;
+  }
+  static float distanceTo(const Stroke& s, eng::Vec2 p) {
+    float best = 1e9f;
+    for (eng::Vec2 q : s.stamps) best = std::min(best, q.distance(p));
+    return best;
+  }
+  float brushRadius() const { return 50.f * 0.4f * sy(); }
+
+  // The middle of the run of a column at window x where both pictures are opaque.
+  static eng::Vec2 opaqueMiddle(const eng::Image& image, const eng::Image& other, float x, int minAlpha = 255) {
+    int low = -1, high = -1;
+    for (int y = 0; y < image.height; ++y)
+      if (pixelAt(image, {x, y + 0.5f})[3] >= minAlpha && pixelAt(other, {x, y + 0.5f})[3] >= minAlpha) {
+        if (low < 0) low = y;
+        high = y;
+      }
+    return {x, (low + high) / 2.f + 0.5f};
+  }
+  static eng::Rect opaqueBox(const eng::Image& image, int minAlpha = 255) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (pixelAt(image, {x + 0.5f, y + 0.5f})[3] >= minAlpha) {
+          x0 = std::min(x0, float(x)), x1 = std::max(x1, float(x));
+          y0 = std::min(y0, float(y)), y1 = std::max(y1, float(y));
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  // Every window pixel where the pictures told apart differ clearly, both opaque.
+  template <class Check>
+  void forDistinctPixels(const eng::Image& a, const eng::Image& b, Check check) {
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const eng::Vec2 p{x + 0.5f, a.height - 1 - y + 0.5f};
+        const uint8_t* pa = pixelAt(a, p);
+        const uint8_t* pb = pixelAt(b, p);
+        if (pa[3] == 255 && pb[3] == 255 && channelDistance(pa, pb) > kDistinct) check(p, pa, pb);
+      }
+  }
+};
+
+TEST_F(Painting, ALipstickStrokeShowsItsColourWhereTheBrushPassedAndLipstickOneElsewhere) {
+  open();
+  showStep(6);
+  tapNode(view_->button(M::LipstickButton));
+  eng::Sprite* lips = view_->sprite(M::Lips);
+  const eng::Image one = drawAlone(*lips, "makeup_lipstick_1.png");
+  const eng::Image three = drawAlone(*lips, "makeup_lipstick_3.png");
+  press(centreOf(view_->thumb(M::LipstickThumbs, 3)));
+  EXPECT_EQ(look().LipsNo, 3);
+  EXPECT_EQ(view_->drag(M::LipstickDrag)->getTag(), M::kToolInHand);
+  advanceSeconds(0.5f);   // the lips take lipstick 3 beneath the canvas
+  EXPECT_EQ(lips->getFileName(), "makeup_lipstick_3.png");
+  const eng::Rect mouth = opaqueBox(one);
+  const Stroke stroke = drag(opaqueMiddle(one, three, mouth.midX()), mouth.size.width * 0.3f, {-20, 100});
+  lift(stroke.stamps.back());
+  view_->getLips();
+  step();
+
+  const eng::Image saved = savedFile(M::kLipsFile);
+  ASSERT_EQ(saved.width, gametest::kWindowWidth);
+  ASSERT_EQ(saved.height, gametest::kWindowHeight);
+  int onPath = 0, away = 0;
+  forDistinctPixels(one, three, [&](eng::Vec2 p, const uint8_t* a, const uint8_t* b) {
+    const uint8_t* got = pixelAt(saved, p);
+    const float d = distanceTo(stroke, p);
+    if (d <= kCore) {
+      ++onPath;
+      EXPECT_LE(channelDistance(got, b), 6) << p.x << "," << p.y;
+    } else if (d > brushRadius() + 1) {
+      ++away;
+      EXPECT_LE(channelDistance(got, a), 2) << p.x << "," << p.y;
+    }
+  });
+  EXPECT_GT(onPath, 20);
+  EXPECT_GT(away, 50);
+  // Outside the lips the picture is transparent.
+  EXPECT_EQ(pixelAt(saved, {2, 2})[3], 0);
+}
+
+TEST_F(Painting, PencilsKeepTheirBakedStrokesAndTheRemoverBringsBackEyebrowOne) {
+  open();
+  showStep(2);
+  eng::Sprite* brows = view_->sprite(M::Eyebrows);
+  const eng::Image one = drawAlone(*brows, "makeup_eye_brow_1.png");
+  const eng::Image two = drawAlone(*brows, "makeup_eye_brow_2.png");
+  const eng::Image three = drawAlone(*brows, "makeup_eye_brow_3.png");
+  // The eyebrows are soft: half opaque and more is what the strokes aim at.
+  constexpr int kSolid = 128;
+  const eng::Rect box = opaqueBox(one, kSolid);
+  const eng::Vec2 left = opaqueMiddle(one, two, box.minX() + box.size.width * 0.2f, kSolid);
+  const eng::Vec2 right = opaqueMiddle(one, three, box.minX() + box.size.width * 0.8f, kSolid);
+  const float half = box.size.width * 0.05f;
+
+  auto takeAndDraw = [&](M::ButtonId pencil, eng::Vec2 at) {
+    press(centreOf(view_->button(pencil)));
+    EXPECT_FALSE(view_->button(pencil)->isVisible());
+    advanceSeconds(0.5f);
+    const Stroke s = drag(at, half, {-90, 27});
+    lift(s.stamps.back());
+    EXPECT_TRUE(view_->button(pencil)->isVisible());
+    return s;
+  };
+  const Stroke withTwo = takeAndDraw(M::PencilButton2, left);
+  const Stroke withThree = takeAndDraw(M::PencilButton3, right);
+  view_->getEyeBrow();
+  step();
+  const eng::Image painted = savedFile(M::kBrowFile);
+
+  ASSERT_FALSE(painted.empty());
+
+  int seenTwo = 0, seenThree = 0, untouched = 0;
+  for (int y = 0; y < painted.height; ++y)
+    for (int x = 0; x < painted.width; ++x) {
+      const eng::Vec2 p{x + 0.5f, painted.height - 1 - y + 0.5f};
+      const uint8_t *a = pixelAt(one, p), *b = pixelAt(two, p), *c = pixelAt(three, p);
+      const uint8_t* got = pixelAt(painted, p);
+      if (distanceTo(withTwo, p) <= kCore && b[3] >= kSolid && channelDistance(a, b) > kDistinct) {
+        ++seenTwo;
+        // Baked, the stroke lies in the canvas over eyebrow 3, the picture beneath at the end.
+        EXPECT_LE(channelDistance(got, over(b, c).data()), 6) << "pencil 2 at " << p.x << "," << p.y;
+      } else if (distanceTo(withThree, p) <= kCore && c[3] >= kSolid && channelDistance(a, c) > kDistinct) {
+        ++seenThree;
+        EXPECT_LE(channelDistance(got, c), 6) << "pencil 3 at " << p.x << "," << p.y;
+      } else if (a[3] >= kSolid && distanceTo(withTwo, p) > brushRadius() + 1 &&
+                 distanceTo(withThree, p) > brushRadius() + 1) {
+        ++untouched;
+        // Eyebrow 1, its soft parts thickened by each bake over the picture beneath then:
+        // itself at the first pencil, eyebrow 2 at the second, eyebrow 3 at the save.
+        const auto expected = over(over(over(a, a).data(), b).data(), c);
+        EXPECT_LE(channelDistance(got, expected.data()), 3) << "untouched at " << p.x << "," << p.y;
+      }
+    }
+  EXPECT_GT(seenTwo, 10);
+  EXPECT_GT(seenThree, 10);
+  EXPECT_GT(untouched, 10);
+
+  // The remover opens the canvas onto the default eyebrows again.
+  press(centreOf(view_->button(M::RemoverButton2)));
+  EXPECT_TRUE(view_->removerHeld);
+  advanceSeconds(0.5f);
+  EXPECT_EQ(brows->getFileName(), "makeup_eye_brow_1.png");
+  const Stroke rubbed = drag(left, half, {0, 0});
+  lift(rubbed.stamps.back());
+  EXPECT_FALSE(view_->removerHeld);
+  view_->getEyeBrow();
+  step();
+  const eng::Image cleaned = savedFile(M::kBrowFile);
+  int restored = 0;
+  for (eng::Vec2 p : withTwo.stamps) {
+    const uint8_t *a = pixelAt(one, p), *b = pixelAt(two, p);
+    if (distanceTo(rubbed, p) > kCore || a[3] < kSolid || channelDistance(a, b) <= kDistinct) continue;
+    ++restored;
+    EXPECT_LE(channelDistance(pixelAt(cleaned, p), a), 6) << p.x << "," << p.y;
+  }
+  EXPECT_GT(restored, 5);
+}
+
+TEST_F(Painting, TakingAPencilTwiceWithoutDrawingBakesOnce) {
+  open();
+  showStep(2);
+  EXPECT_TRUE(view_->brows().dirty);
+  eng::Vec2 pencil = centreOf(view_->button(M::PencilButton2));
+  press(pencil);
+  lift(pencil);
+  EXPECT_FALSE(view_->brows().dirty);
+  advanceSeconds(0.5f);   // eyebrow 2 now lies beneath the canvas
+  const eng::Image before = view_->canvas(M::BrowCanvas)->readImage();
+  pencil = centreOf(view_->button(M::PencilButton3));
+  press(pencil);
+  lift(pencil);
+  // A second bake would have blended eyebrow 2 into the canvas's soft edges.
+  const eng::Image after = view_->canvas(M::BrowCanvas)->readImage();
+  EXPECT_TRUE(before.rgba == after.rgba);
+}
+
+// A stroke whose only stamp over the eyebrows is its last still counts: the next pencil bakes
+// it in before the picture beneath changes.
+TEST_F(Painting, AStrokeWhoseOnlyStampOverTheFeatureIsItsLastIsKept) {
+  open();
+  showStep(2);
+  eng::Sprite* brows = view_->sprite(M::Eyebrows);
+  const eng::Vec2 pencil = centreOf(view_->button(M::PencilButton2));
+  press(pencil);
+  lift(pencil);
+  ASSERT_FALSE(view_->brows().dirty);
+  advanceSeconds(0.5f);
+  const eng::Rect box = gametest::worldBox(*brows);
+  const eng::Vec2 at{box.minX() + box.size.width * 0.22f, box.midY()};
+  const eng::Vec2 finger = at + eng::Vec2{90 * sx(), -27 * sy()};
+  press(centreOf(view_->button(M::PencilButton3)));
+  moveTo(finger + eng::Vec2{0, -300 * sy()});   // well away from the eyebrows
+  moveTo(finger);                                // the one stamp over them
+  lift(finger);
+  EXPECT_TRUE(view_->brows().dirty);
+}
+
+// --- counted moves ---------------------------------------------------------------------------
+
+struct CountedCase {
+  const char* name;
+  int step;
+  M::ButtonId tool;
+  M::Part target;        // where the finger works: the tool's probe or box must meet it
+  eng::Vec2 probeOffset; // design points from the finger to the probe's centre
+  std::function<void(MakeUpView&)> setup;
+  M::Part watched;
+  int moves;             // before the last one
+  int watchedBefore;     // the watched opacity after `moves`
+  int watchedAfter;      // and after one more
+  bool MakeUpView::*held;
+  std::function<void(MakeUpView&)> after;   // what the last move changed besides
+};
+
+class CountedMoves : public Painting, public ::testing::WithParamInterface<CountedCase> {};
+
+TEST_P(CountedMoves, StepOpacitiesUntilTheToolCompletes) {
+  const CountedCase& c = GetParam();
+  open();
+  showStep(c.step);
+  if (c.setup) c.setup(*view_);
+  press(centreOf(view_->button(c.tool)));
+  ASSERT_TRUE(view_->*c.held);
+  const eng::Vec2 target = centreOf(view_->part(c.target));
+  const eng::Vec2 finger = target - eng::Vec2{c.probeOffset.x * sx(), c.probeOffset.y * sy()};
+  for (int i = 0; i < c.moves; ++i) moveTo(finger + eng::Vec2{float(i % 2), 0});
+  EXPECT_EQ(view_->part(c.watched)->getOpacity(), c.watchedBefore);
+  EXPECT_TRUE(view_->*c.held);
+  moveTo(finger);
+  EXPECT_EQ(view_->part(c.watched)->getOpacity(), c.watchedAfter);
+  EXPECT_FALSE(view_->*c.held) << "the completion puts the tool back";
+  c.after(*view_);
+  // Later moves of the same finger do nothing more.
+  moveTo(finger);
+  EXPECT_EQ(view_->part(c.watched)->getOpacity(), c.watchedAfter);
+  lift(finger);
+}
+
+void eyeShadowOn(MakeUpView& v) {
+  look().EyeShadowNo = 2;
+  v.part(M::EyeShadowLayer)->setOpacity(255);
+}
+
+const CountedCase kCounted[] = {
+    {"glow brush from nothing", 4, M::GlowBrushButton, M::EyeRegion, {-85, 45}, nullptr, M::EyeGlowLayer, 81, 243, 254,
+     &MakeUpView::eyeGlowHeld,
+     [](MakeUpView& v) {
+       EXPECT_TRUE(look().IsEyeGlow);
+       EXPECT_TRUE(v.eyeGlowDone);
+       EXPECT_EQ(v.button(M::GlowBrushButton)->getFileName(), "btn_makeup_eyeshadow_glow.png");
+     }},
+    {"lip gloss from nothing", 6, M::LipGlossButton, M::Lips, {-60, 25}, nullptr, M::LipGloss, 49, 245, 254,
+     &MakeUpView::lipGlowHeld,
+     [](MakeUpView& v) {
+       EXPECT_TRUE(look().IsLipGlowApply);
+       EXPECT_TRUE(v.lipGlowDone);
+     }},
+    {"remover over a full glow and shadow", 4, M::RemoverButton4, M::EyeRegion, {0, 0},
+     [](MakeUpView& v) {
+       eyeShadowOn(v);
+       v.part(M::EyeGlowLayer)->setOpacity(254);
+       v.eyeGlowDone = true;
+       look().IsEyeGlow = true;
+     },
+     M::EyeShadowLayer, 16, 175, 0, &MakeUpView::removerHeld,
+     [](MakeUpView& v) {
+       EXPECT_FALSE(v.part(M::EyeShadowLayer)->isVisible());
+       EXPECT_EQ(look().EyeShadowNo, 0);
+       EXPECT_FALSE(look().IsEyeGlow);
+       // The glow goes too, so that it can be painted to completion again.
+       EXPECT_EQ(v.part(M::EyeGlowLayer)->getOpacity(), 0);
+       EXPECT_FALSE(v.eyeGlowDone);
+       EXPECT_EQ(v.button(M::RemoverButton2)->getFileName(), "btn_makeup_remover.png");
+     }},
+    {"remover over a shadow without glow", 4, M::RemoverButton4, M::EyeRegion, {0, 0}, eyeShadowOn, M::EyeShadowLayer,
+     50, 5, 0, &MakeUpView::removerHeld, [](MakeUpView& v) { EXPECT_FALSE(v.part(M::EyeShadowLayer)->isVisible()); }},
+    {"remover over a completed gloss", 6, M::RemoverButton6, M::Lips, {0, 0},
+     [](MakeUpView& v) {
+       v.part(M::LipGloss)->setOpacity(254);
+       v.lipGlowDone = true;
+       look().IsLipGlowApply = true;
+     },
+     M::LipGloss, 126, 2, 0, &MakeUpView::removerHeld,
+     [](MakeUpView& v) {
+       EXPECT_FALSE(look().IsLipGlowApply);
+       EXPECT_FALSE(v.lipGlowDone);
+     }},
+    {"remover over chosen lashes", 3, M::RemoverButton3, M::EyeRegion, {0, 0},
+     [](MakeUpView&) {
+       look().WhichEyelash = 2;
+       look().EyelashNo = 4;
+     },
+     M::LashesOpen, 50, 5, 0, &MakeUpView::removerHeld,
+     [](MakeUpView& v) {
+       EXPECT_EQ(look().EyelashNo, 0);
+       EXPECT_EQ(look().WhichEyelash, 2);
+       EXPECT_EQ(v.part(M::PlainLashes)->getOpacity(), 255);
+       EXPECT_EQ(v.sprite(M::PlainLashes)->getFileName(), "makeup_eye_lashes_1_1_open.png");
+       EXPECT_EQ(v.sprite(M::LashesClosed)->getFileName(), "makeup_eye_lashes_1_1_close.png");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, CountedMoves, ::testing::ValuesIn(kCounted),
+                         [](const auto& info) { return testsupport::caseName(info.param.name); });
+
+TEST_F(Painting, TheGlowBrushIgnoresItsFirstStepAndClosesTheEyesWhileOverThem) {
+  open();
+  showStep(4);
+  press(centreOf(view_->button(M::GlowBrushButton)));
+  const eng::Vec2 finger = centreOf(view_->part(M::EyeRegion)) + eng::Vec2{85 * sx(), -45 * sy()};
+  moveTo(finger);
+  EXPECT_EQ(view_->part(M::EyeGlowLayer)->getOpacity(), 3);
+  EXPECT_FALSE(look().IsEyeGlow) << "the first step starts from nothing";
+  EXPECT_TRUE(view_->part(M::LashesClosed)->isVisible());
+  EXPECT_FALSE(view_->part(M::EyeBack)->isVisible());
+  EXPECT_TRUE(view_->part(M::EyeBack)->isPaused());
+  moveTo(finger);
+  EXPECT_EQ(view_->part(M::EyeGlowLayer)->getOpacity(), 6);
+  EXPECT_TRUE(look().IsEyeGlow);
+  lift(finger);
+  EXPECT_FALSE(view_->part(M::EyeBack)->isPaused());
+  EXPECT_FALSE(view_->eyeGlowHeld);
+}
+
+TEST_F(Painting, PreviewStopsEveryToolWhereItIs) {
+  open();
+  showStep(4);
+  press(centreOf(view_->button(M::GlowBrushButton)));
+  const eng::Vec2 finger = centreOf(view_->part(M::EyeRegion)) + eng::Vec2{85 * sx(), -45 * sy()};
+  moveTo(finger);
+  const eng::Vec2 brushAt = view_->drag(M::GlowBrushDrag)->getPosition();
+  auto* preview = dynamic_cast<eng::MenuItemToggle*>(view_->settings()->item(SettingsMenu::Preview));
+  preview->setSelectedIndex(1);
+  view_->settings()->menuPreviewCallback(preview);
+  ASSERT_FALSE(view_->controlsShown());
+  moveTo(finger + eng::Vec2{10, 10});
+  EXPECT_EQ(view_->part(M::EyeGlowLayer)->getOpacity(), 3);
+  EXPECT_EQ(view_->drag(M::GlowBrushDrag)->getPosition(), brushAt);
+  lift(finger);
+  // A new touch is declined while the preview lasts.
+  EXPECT_FALSE(view_->onTouchBegan(eng::Touch{9, centreOf(view_->button(M::GlowBrushButton)), {}, {}}));
+}
+
+TEST_F(Painting, TheLipstickIsParkedOutsideTheWindowAtAnySize) {
+  open();
+  showStep(6);
+  tapNode(view_->button(M::LipstickButton));
+  const eng::Vec2 at = centreOf(view_->thumb(M::LipstickThumbs, 2));
+  press(at);
+  EXPECT_EQ(view_->drag(M::LipstickDrag)->getPosition(), at);
+  EXPECT_EQ(view_->thumb(M::LipstickThumbs, 2)->getFileName(), "thumb_lipstick_empty.png");
+  lift(at);
+  EXPECT_EQ(view_->drag(M::LipstickDrag)->getTag(), 0);
+  EXPECT_EQ(view_->thumb(M::LipstickThumbs, 2)->getFileName(), "thumb_lipstick_2.png");
+  const eng::Rect box = gametest::worldBox(*view_->drag(M::LipstickDrag));
+  EXPECT_GT(box.minX(), 2.f * gametest::kWindowWidth);
+  EXPECT_GT(box.minY(), 2.f * gametest::kWindowHeight);
+}
+
+}  // namespace
