@@ -38,7 +38,7 @@ constexpr int kBuildSamples = 5;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct BuildSamples {
-  std::vector<double> build, decode;
+  std::vector<double> build, decode, make, enter, draw, finish;
   size_t pictures = 0;
 };
 struct Registry {
@@ -153,12 +153,27 @@ void Session::frame() {
   glFinish();
 }
 
+void Session::present() {
+  window_->makeCurrent();
+  engine_->director().step(kFrame);
+  window_->swapBuffers();
+}
+
 double Session::build(const SceneFactory& make) {
   engine_->textures().removeAllTextures();
+  eng::Director& director = engine_->director();
   const auto t = Clock::now();
-  engine_->director().replaceScene(make());
-  frame();
-  return secondsSince(t);
+  director.replaceScene(make());
+  const double made = secondsSince(t);
+  window_->makeCurrent();
+  director.advance(kFrame);   // the old scene leaves, the new one enters
+  const double entered = secondsSince(t);
+  director.drawFrame();       // its pictures decoded and uploaded, then drawn
+  const double drawn = secondsSince(t);
+  glFinish();
+  const double total = secondsSince(t);
+  lastBuild_ = {made, entered - made, drawn - entered, total - drawn};
+  return total;
 }
 
 std::vector<std::string> Session::shownPictures() const {
@@ -197,6 +212,11 @@ void addBuildRatio(const std::string& name, SceneFactory make) {
       const double decode = Session::decode(pictures);
       samples.build.push_back(build);
       samples.decode.push_back(decode);
+      const Session::BuildPhases& phases = s.lastBuild();
+      samples.make.push_back(phases.make);
+      samples.enter.push_back(phases.enter);
+      samples.draw.push_back(phases.draw);
+      samples.finish.push_back(phases.finish);
       state.SetIterationTime(build);
     }
     samples.pictures = pictures.size();
@@ -236,7 +256,10 @@ int main(int argc, char** argv) {
     const BuildSamples& b = r.builds[name];
     if (b.build.empty()) continue;
     const double build = medianMs(b.build), decode = medianMs(b.decode);
-    std::printf("build %s: %.2f ms, decode of its %zu pictures: %.2f ms\n", name.c_str(), build, b.pictures, decode);
+    std::printf("build %s: %.2f ms (make %.2f, enter %.2f, decode + upload + draw %.2f, finish %.2f), "
+                "decode of its %zu pictures: %.2f ms\n",
+                name.c_str(), build, medianMs(b.make), medianMs(b.enter), medianMs(b.draw), medianMs(b.finish),
+                b.pictures, decode);
     std::printf("ratio %s/decode: %.3f\n", name.c_str(), decode > 0 ? build / decode : 0.0);
   }
   const double empty = medianMs(r.frames["empty"]);

@@ -48,9 +48,17 @@ class Session {
   void reset();
   // One step of 1/60 s drawn and finished (glFinish), so the rasteriser's work is inside.
   void frame();
+  // One step of 1/60 s drawn and shown as the host shows it: a swap, no finish.
+  void present();
   // Makes the scene and runs it from the texture cache emptied, until its first frame is
   // finished; returns the seconds that took.
   double build(const SceneFactory& make);
+  // Where the last build's time went, in seconds: making the scene, the step that enters it,
+  // the first frame's drawing (with the decode and upload of its pictures), the glFinish.
+  struct BuildPhases {
+    double make = 0, enter = 0, draw = 0, finish = 0;
+  };
+  const BuildPhases& lastBuild() const { return lastBuild_; }
   // Paths of the pictures the running scene has decoded (the texture cache's files).
   std::vector<std::string> shownPictures() const;
   // Reads and decodes each file on this thread; returns the seconds that took.
@@ -62,6 +70,7 @@ class Session {
   std::unique_ptr<eng::Engine> engine_;
   std::string writable_;
   std::string assets_;
+  BuildPhases lastBuild_;
 };
 
 // Registers "build/NAME" (its time is the build; the decode of the same pictures is timed

@@ -66,7 +66,7 @@ void ScriptPlayer::print(const std::vector<std::string>& lines) {
 }
 
 void ScriptPlayer::frames(int n) {
-  for (int i = 0; i < n; ++i) runtime_.frame();
+  for (int i = 0; i < n && !runtime_.stopping(); ++i) runtime_.frame();
 }
 
 void ScriptPlayer::down(double x, double y) {
@@ -88,7 +88,12 @@ void ScriptPlayer::up(double x, double y, eng::TouchPhase phase) {
 int ScriptPlayer::run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& cmd : commands) {
     std::string error;
-    if (!execute(cmd, error)) {
+    const bool done = execute(cmd, error);
+    if (runtime_.stopping()) {   // a signal, or a start the player cannot get past: said already
+      out_.flush();
+      return runtime_.exitCode();
+    }
+    if (!done) {
       err_ << "velmora2: script line " << cmd.line << " (" << commandName(cmd.kind) << "): " << printable(error) << std::endl;
       out_.flush();
       return 1;
@@ -161,7 +166,7 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;
       const auto deadline = Clock::now() + std::chrono::duration<double>(n[0]);
-      while (runtime_.runningSceneName() != cmd.text) {
+      while (runtime_.runningSceneName() != cmd.text && !runtime_.stopping()) {
         if (Clock::now() > deadline) {
           error = "scene " + cmd.text + " not running after " + formatNumber(n[0]) + " s (running: " +
                   (runtime_.runningSceneName().empty() ? "none" : runtime_.runningSceneName()) + ")";

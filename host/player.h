@@ -28,6 +28,10 @@ class PlayerTarget {
   virtual std::string runningSceneName() const = 0;
   virtual eng::Engine& engine() = 0;
   virtual void deliverScaleRatio(float ratio) = 0;                      // the host's scale callback
+  // True once the run must end (a signal, a start that cannot go on); the player then ends
+  // with exitCode().
+  virtual bool stopping() { return false; }
+  virtual int exitCode() const { return 0; }
 };
 
 // Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them,

@@ -18,6 +18,7 @@
 #include "host/shot.h"
 #include "host/player.h"
 #include "host/script.h"
+#include "host/stop_signals.h"
 #include "shell/AppDelegate.h"
 
 #ifndef VELMORA_DEFAULT_ARCHIVE
@@ -30,8 +31,8 @@ HostRuntime::HostRuntime(HostOptions options, std::ostream& out, std::ostream& e
     : options_(std::move(options)), out_(out), err_(err) {}
 
 HostRuntime::~HostRuntime() {
-  // The unpack may still be running; it only touches its own files and an atomic flag.
-  if (services_) services_->waitForWorkers();
+  // A running unpack is of no use to a host that quits: it stops at its next read.
+  if (services_) services_->cancelWork();
   engine_.reset();   // needs the GL context of the window
   window_.reset();
   services_.reset();
@@ -120,12 +121,28 @@ void HostRuntime::draw() {
 
 void HostRuntime::step() {
   engine_->director().advance(kStep);
-  if (holdHostWork_) services_->waitForWorkers();
+  // A scripted run waits for the host's work at every step, so it lands on the same frame in
+  // every run; a signal still ends the wait (and the work).
+  if (holdHostWork_) services_->waitForWorkers([] { return StopSignals::received() != 0; });
+}
+
+void HostRuntime::stop(int exitCode, const std::string& why) {
+  if (exitCode_ >= 0) return;
+  exitCode_ = exitCode;
+  err_ << "velmora2: " << why << std::endl;
+}
+
+bool HostRuntime::stopping() {
+  if (exitCode_ < 0 && StopSignals::received())
+    stop(128 + StopSignals::received(), "stopped by signal " + std::to_string(StopSignals::received()));
+  if (exitCode_ < 0 && services_ && services_->handleStartFailure())
+    stop(kExitCannotStart, "the game cannot start (the message above says why)");
+  return exitCode_ >= 0;
 }
 
 void HostRuntime::frame() {
   eng::Director& director = engine_->director();
-  if (!director.isAnimating()) return;
+  if (stopping() || !director.isAnimating()) return;
   step();
   draw();
   window_->swapBuffers();
@@ -164,27 +181,7 @@ void HostRuntime::touch(eng::TouchPhase phase, int id, eng::Vec2 p) {
     const DesignPoint design = designPointFor(p);
     recorder_->touch(engine_->director().frameCount(), phase, design.x, design.y);
   }
-  eng::TouchDispatcher& touches = engine_->director().getTouchDispatcher();
-  auto taken = std::find(hostFingers_.begin(), hostFingers_.end(), id);
-  if (phase == eng::TouchPhase::Began) {
-    if (services_->moreButton().hit(p, windowSize())) {
-      services_->moreButton().click();
-      hostFingers_.push_back(id);
-      return;
-    }
-    touches.touchBegan(id, p);
-    return;
-  }
-  if (taken != hostFingers_.end()) {
-    if (phase != eng::TouchPhase::Moved) hostFingers_.erase(taken);
-    return;
-  }
-  switch (phase) {
-    case eng::TouchPhase::Moved: touches.touchMoved(id, p); break;
-    case eng::TouchPhase::Ended: touches.touchEnded(id, p); break;
-    case eng::TouchPhase::Cancelled: touches.touchCancelled(id, p); break;
-    case eng::TouchPhase::Began: break;
-  }
+  touches_.route(engine_->director().getTouchDispatcher(), services_->moreButton(), windowSize(), phase, id, p);
 }
 
 void HostRuntime::handle(const eng::PlatformEvent& e) {
@@ -206,7 +203,7 @@ int HostRuntime::runWindowLoop() {
   eng::Director& director = engine_->director();
   double last = eng::Window::nowSeconds();
   double carry = 0;
-  while (!quit_) {
+  while (!quit_ && !stopping()) {
     for (const eng::PlatformEvent& e : window_->pollEvents()) handle(e);
     const double now = eng::Window::nowSeconds();
     const double elapsed = now - last;
@@ -225,7 +222,7 @@ int HostRuntime::runWindowLoop() {
     draw();
     window_->swapBuffers();
   }
-  return 0;
+  return std::max(exitCode_, 0);
 }
 
 namespace {
@@ -301,6 +298,10 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
   }
 
+  // Our own handlers for SIGINT and SIGTERM, not SDL's (which only queue a quit event that
+  // the headless player never reads).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  StopSignals signals;
   HostRuntime runtime(options, out, err);
   if (!runtime.boot()) return 1;
   if (recording.is_open()) runtime.startRecording(recording);

@@ -26,6 +26,10 @@ class AppDelegate;
 
 namespace host {
 
+// The exit status when the resources cannot be made ready and the player quits (or, headless,
+// nobody can answer). A signal ends the run with 128 + its number.
+constexpr int kExitCannotStart = 3;
+
 // The folder of files shipped beside the resource archive: searched after the unpacked ones.
 std::string bundleFolderFor(const std::string& archive);
 
@@ -55,6 +59,11 @@ class HostRuntime : public PlayerTarget {
   eng::Size windowSize() const;
   uint32_t seed() const { return seed_; }   // the shared random engine's, from boot()
 
+  // True once the run must end: a signal arrived, or the player quit after a failed start
+  // (asked here, on the main thread). exitCode() is then the status to end with.
+  bool stopping() override;
+  int exitCode() const override { return exitCode_; }
+
   HostServices& services() { return *services_; }
   eng::Engine& engine() override { return *engine_; }
 
@@ -62,6 +71,7 @@ class HostRuntime : public PlayerTarget {
   void draw();   // the game's frame, then the host's own overlay
   void step();   // one fixed step of the game, no drawing
   void handle(const eng::PlatformEvent& event);
+  void stop(int exitCode, const std::string& why);
 
   HostOptions options_;
   std::ostream& out_;
@@ -69,8 +79,9 @@ class HostRuntime : public PlayerTarget {
   std::unique_ptr<HostServices> services_;
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;
-  std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
+  HostTouches touches_;
   bool quit_ = false;
+  int exitCode_ = -1;   // set once the run must end
   uint32_t seed_ = 0;
   // Host work answered on another thread (the unpack) is waited for after every step, so
   // the frame it lands in does not depend on real time: set for scripts and recordings.

@@ -13,6 +13,12 @@ namespace eng {
 // (0: one per core). Jobs must not throw.
 void parallelFor(size_t count, const std::function<void(size_t index)>& job, unsigned maxThreads = 0);
 
+// As parallelFor, and done(index) on the calling thread as each job finishes (in the order they
+// finish), so results can be consumed while others are still being made. The calling thread
+// runs jobs itself only when no result waits for it.
+void parallelForEach(size_t count, const std::function<void(size_t index)>& job,
+                     const std::function<void(size_t index)>& done, unsigned maxThreads = 0);
+
 // Whether parallelFor can use more than the calling thread.
 bool threadsAvailable();
 

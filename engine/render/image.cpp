@@ -246,22 +246,27 @@ ImageSize readImageSize(const uint8_t* data, size_t size, const std::string& nam
   return {int(w), int(h)};
 }
 
-ImageSize readImageFileSize(const std::string& path) {
+namespace {
+
+// `use(bytes, size)` on the file's content; one log line and an empty result when unreadable.
+template <class Result, class Use>
+Result withFile(const std::string& path, Use&& use) {
   const auto bytes = FileUtils::readFile(path);
   if (!bytes) {
     log("image: %s: cannot read the file", path.c_str());
     return {};
   }
-  return readImageSize(bytes->data(), bytes->size(), path);
+  return use(bytes->data(), bytes->size());
+}
+
+}  // namespace
+
+ImageSize readImageFileSize(const std::string& path) {
+  return withFile<ImageSize>(path, [&](const uint8_t* data, size_t size) { return readImageSize(data, size, path); });
 }
 
 Image loadImageFile(const std::string& path) {
-  const auto bytes = FileUtils::readFile(path);
-  if (!bytes) {
-    log("image: %s: cannot read the file", path.c_str());
-    return {};
-  }
-  return decodeImage(bytes->data(), bytes->size(), path);
+  return withFile<Image>(path, [&](const uint8_t* data, size_t size) { return decodeImage(data, size, path); });
 }
 
 bool saveImageFile(const Image& image, const std::string& path, ImageFormat format, int jpegQuality) {

@@ -175,9 +175,12 @@ void Texture2D::loadAll(const std::vector<const Texture2D*>& textures) {
     for (const Texture2D* t : waiting) t->load();
     return;
   }
+  // Each picture goes to GL as soon as it is ready, so only the ones between decode and upload
+  // are in memory at once, and the uploads overlap the decodes still running.
   std::vector<Prepared> decoded(waiting.size());
-  parallelFor(waiting.size(), [&](size_t i) { decoded[i] = prepare(waiting[i]->path_); });
-  for (size_t i = 0; i < waiting.size(); ++i) waiting[i]->uploadDecoded(decoded[i]);
+  parallelForEach(
+      waiting.size(), [&](size_t i) { decoded[i] = prepare(waiting[i]->path_); },
+      [&](size_t i) { waiting[i]->uploadDecoded(decoded[i]); });
 }
 
 std::shared_ptr<Texture2D> Texture2D::placeholder() {

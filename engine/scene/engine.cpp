@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/base/log.h"
 
 namespace eng {
@@ -14,6 +18,13 @@ Engine* gCurrent = nullptr;
 }
 
 Engine::Engine(const EngineConfig& config) {
+#if defined(__GLIBC__)
+  // Decoded pictures are large, short-lived buffers, many made on worker threads. glibc raises
+  // its mmap threshold whenever such a buffer is freed; the next ones then come from the heap
+  // of whichever thread decoded them and that memory stays with the process. A fixed threshold
+  // gives every picture buffer back to the system when it goes.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   std::string writable = config.writablePath;
   if (writable.empty()) {
     log("Engine: no writable directory given; using the current directory");

@@ -386,6 +386,60 @@ TEST_F(Player, SeedsTheSharedRandomEngineOnceAtBoot) {
   EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "velmora2: random seed " + std::to_string(a)), log.lines.end());
 }
 
+// The node line of the first node that shows `picture` (its plist for an emitter), or "".
+std::string nodeShowing(const std::vector<std::string>& tree, const std::string& picture) {
+  for (const std::string& line : tree)
+    if (line.find(" picture=" + picture + " ") != std::string::npos) return line;
+  return {};
+}
+
+// The wedding day from the map: the composed couple in the dump, then a hall and a rose
+// shower chosen with taps on the panel, as a player does it.
+TEST_F(Player, TheWeddingDayShowsTheComposedCoupleAndTheChosenHallAndRoses) {
+  const int rc = run("await scene MainScreen 120\n"
+                     "tap 384 154\n"
+                     "await scene LevelScreen 120\n"
+                     "wait 1.2\n"
+                     "tap 656 890.5      # the wedding day\n"
+                     "await scene WeddingDay 120\n"
+                     "wait 1\n"
+                     "echo arrived\n"
+                     "dump tree\n"
+                     "tap 267 136        # the halls\n"
+                     "wait 1.8\n"
+                     "tap 583.6 147      # hall 4\n"
+                     "wait 0.6\n"
+                     "tap 708 203        # close\n"
+                     "wait 1.2\n"
+                     "tap 513 117        # the roses\n"
+                     "wait 1.8\n"
+                     "tap 288.6 127      # rose shower 2\n"
+                     "wait 0.6\n"
+                     "echo chosen\n"
+                     "dump tree\n"
+                     "echo end\n");
+  ASSERT_EQ(rc, 0) << err_.str();
+  const std::vector<std::string> lines = outLines();
+  const std::vector<std::string> arrived = between(lines, "arrived", "chosen");
+  const std::vector<std::string> chosen = between(lines, "chosen", "end");
+  ASSERT_FALSE(arrived.empty());
+  // Item 1 of every category on the bride, the groom in his, both bodies at the window's
+  // middle plus their offsets (the containers scale about their bottom middle).
+  for (const char* picture : {"dressup_char.png", "dress_1.png", "makeup_hair_1.png", "makeup_crown_1.png",
+                              "makeup_eye_lashes_1_1_open.png", "makeup_lipstick_1.png", "makeup_eye_brow_1.png",
+                              "char_arvan.png", "turban_1.png", "boy_dress_1.png", "shoe_1.png", "wedding_bg_1.png"})
+    EXPECT_NE(nodeShowing(arrived, picture), "") << picture;
+  EXPECT_EQ(nodeShowing(arrived, "makeup_lipstick_glow.png"), "") << "no gloss was painted";
+  EXPECT_NE(nodeShowing(arrived, "dressup_char.png").find(" x=534 "), std::string::npos);
+  EXPECT_NE(nodeShowing(arrived, "char_arvan.png").find(" x=234 "), std::string::npos);
+  EXPECT_NE(nodeShowing(arrived, "RoseParticle_2.plist").find(" visible=0 "), std::string::npos);
+
+  EXPECT_NE(nodeShowing(chosen, "wedding_bg_4.png"), "");
+  EXPECT_EQ(nodeShowing(chosen, "wedding_bg_1.png"), "");
+  EXPECT_NE(nodeShowing(chosen, "RoseParticle_2.plist").find(" visible=1 "), std::string::npos);
+  EXPECT_NE(nodeShowing(chosen, "RoseParticle_1.plist").find(" visible=0 "), std::string::npos);
+}
+
 // A script, a directory, a hostile line: each stops before the game starts, exit 2, with a
 // line that names the place and prints the bytes it quotes harmlessly.
 TEST_F(Player, RefusesScriptsThatCannotRunBeforeStarting) {
