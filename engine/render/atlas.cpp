@@ -1,20 +1,15 @@
-// A picture's texels are read back from its own texture (through a framebuffer) rather than
-// kept on the CPU: the copy is made once per picture, and every picture then costs its pixels
-// once in memory. GL bindings touched here are put back as they were found, like an upload.
+// The pages are plain GL textures; what goes into them is the owner's business (the renderer
+// draws each picture into its cell, so no texel travels through the CPU).
 #include "engine/render/atlas.h"
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cstring>
-
-#include "engine/base/log.h"
-#include "engine/render/gl_internal.h"
 
 namespace eng {
 
 namespace {
-constexpr int kBorder = 1;
+constexpr int kBorder = kAtlasBorder;
 constexpr uint64_t kCandidateLifetime = 600;   // frames a picture stays noted without being drawn
 }  // namespace
 
@@ -31,10 +26,6 @@ bool ShelfPacker::place(int w, int h, int& outX, int& outY) {
   x += w;
   rowHeight = std::max(rowHeight, h);
   return true;
-}
-
-AtlasPages::~AtlasPages() {
-  if (readFramebuffer_ && gl_internal::isCurrent(context_)) glDeleteFramebuffers(1, &readFramebuffer_);
 }
 
 bool AtlasPages::qualifies(const Texture2D& t) const {
@@ -78,7 +69,7 @@ const AtlasRegion* AtlasPages::pack(const Texture2D& texture) {
     full_ = true;
     return nullptr;
   }
-  if (!copyInto(texture, *page, x, y)) {
+  if (!copy_ || !copy_(texture, *page->texture, x, y)) {
     refused_.insert(texture.id());
     candidates_.erase(texture.id());
     return nullptr;
@@ -88,52 +79,6 @@ const AtlasRegion* AtlasPages::pack(const Texture2D& texture) {
   const AtlasRegion region{page->texture.get(), float(x + kBorder) / side, float(y + kBorder) / side,
                            float(texture.pixelsWide()) / side, float(texture.pixelsHigh()) / side};
   return &regions_.emplace(texture.id(), region).first->second;
-}
-
-bool AtlasPages::copyInto(const Texture2D& texture, Page& page, int x, int y) {
-  const int w = texture.pixelsWide(), h = texture.pixelsHigh();
-  const int cw = w + 2 * kBorder, ch = h + 2 * kBorder;
-  std::vector<uint8_t> pixels(size_t(w) * h * 4);
-
-  GLint previousFramebuffer = 0, previousTexture = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-  if (!readFramebuffer_) {
-    glGenFramebuffers(1, &readFramebuffer_);
-    context_ = gl_internal::currentContext();
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.glName(), 0);
-  const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (readable) {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  }
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
-  if (!readable) {
-    log("atlas: %s (%dx%d) cannot be read back; it keeps its own texture",
-        texture.key().empty() ? "(unnamed)" : texture.key().c_str(), w, h);
-    return false;
-  }
-
-  // The cell: the picture framed by copies of its edge texels.
-  scratch_.resize(size_t(cw) * ch * 4);
-  for (int cy = 0; cy < ch; ++cy) {
-    const int sy = std::clamp(cy - kBorder, 0, h - 1);
-    const uint8_t* src = &pixels[size_t(sy) * w * 4];
-    uint8_t* dst = &scratch_[size_t(cy) * cw * 4];
-    for (int b = 0; b < kBorder; ++b) {
-      std::memcpy(dst + b * 4, src, 4);
-      std::memcpy(dst + (kBorder + w + b) * 4, src + (w - 1) * 4, 4);
-    }
-    std::memcpy(dst + kBorder * 4, src, size_t(w) * 4);
-  }
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-  glBindTexture(GL_TEXTURE_2D, page.texture->glName());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
-  glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
-  return true;
 }
 
 void AtlasPages::beginFrame() {

@@ -1,15 +1,17 @@
 // engine/render/atlas.h — shared atlas pages for small pictures, so that quads from different
 // pictures can share one draw call. A picture that has broken a batch (the batcher says so)
-// is copied into a page the next time it is drawn in a later frame, with a one-texel border
-// that repeats its edge texels: sampled at texture coordinates within [0, 1], the page then
-// gives what the picture's own clamp-to-edge texture gives. Only pictures qualify (their
-// pixels never change), never render-target textures.
+// gets a cell in a page the next time it is drawn in a later frame; the owner's copy function
+// fills the cell with the picture framed by a one-texel border that repeats its edge texels:
+// sampled at texture coordinates within [0, 1], the page then gives what the picture's own
+// clamp-to-edge texture gives. Only pictures qualify (their pixels never change), never
+// render-target textures.
 // When the pages are full, pictures simply keep their own textures; at the start of a later
 // frame the pages are emptied and refilled with what is still drawn.
-// Depends on: texture. Needs a current GL context to pack.
+// Depends on: texture. Needs a current GL context to make a page.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,10 +42,15 @@ struct AtlasLimits {
   int framesBetweenResets = 120;
 };
 
+// One-texel border around every cell.
+constexpr int kAtlasBorder = 1;
+
 class AtlasPages {
  public:
-  explicit AtlasPages(AtlasLimits limits = {}) : limits_(limits) {}
-  ~AtlasPages();
+  // Fills the cell whose corner (its border included) is at (x, y) in `page`: the picture at
+  // (x + 1, y + 1), texture row 0 first, framed by its edge texels; false if it could not.
+  using CopyIntoPage = std::function<bool(const Texture2D& picture, const Texture2D& page, int x, int y)>;
+  AtlasPages(AtlasLimits limits, CopyIntoPage copy) : limits_(limits), copy_(std::move(copy)) {}
   AtlasPages(const AtlasPages&) = delete;
   AtlasPages& operator=(const AtlasPages&) = delete;
 
@@ -65,18 +72,15 @@ class AtlasPages {
   };
   bool qualifies(const Texture2D& texture) const;
   const AtlasRegion* pack(const Texture2D& texture);
-  bool copyInto(const Texture2D& texture, Page& page, int x, int y);
 
   AtlasLimits limits_;
+  CopyIntoPage copy_;
   std::vector<Page> pages_;
   std::unordered_map<uint64_t, AtlasRegion> regions_;
   std::unordered_map<uint64_t, uint64_t> candidates_;   // texture id -> frame it broke a batch in
   std::unordered_set<uint64_t> refused_;   // ids that failed to copy; never retried
-  std::vector<uint8_t> scratch_;
   uint64_t frame_ = 0, lastReset_ = 0;
   bool full_ = false;
-  unsigned readFramebuffer_ = 0;
-  void* context_ = nullptr;
 };
 
 }  // namespace eng

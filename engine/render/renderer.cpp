@@ -83,7 +83,10 @@ struct Renderer::Impl {
   GLuint vbo = 0, ibo = 0;
   ProgramPtr standard, textureOnly;
   TexturePtr white;
-  AtlasPages atlas;
+  AtlasPages atlas{AtlasLimits{}, [this](const Texture2D& picture, const Texture2D& page, int x, int y) {
+                     return copyIntoPage(picture, page, x, y);
+                   }};
+  GLuint pageFramebuffer = 0, pageVbo = 0;
 
   // Everything appended since the last submit, and the batch still open at its end.
   std::vector<Vertex> vertices;
@@ -133,15 +136,20 @@ struct Renderer::Impl {
 
   std::vector<std::function<void()>> tasks;
 
+  // Attribute pointers capture the array buffer bound when they are set.
+  static void pointAttributes(GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  }
+
   void bindBuffers() {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    pointAttributes(vbo);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -272,6 +280,48 @@ struct Renderer::Impl {
     quads = batchStart = 0;
   }
 
+  // Draws the picture into its page cell, unblended: texel centres land on pixel centres, and
+  // the quad reaches one texel past the picture on every side, where clamp-to-edge repeats
+  // the edge. Immediately, between recorded batches: those are sent later and sample the
+  // cell filled. Leaves the current target, projection and buffers as they were.
+  bool copyIntoPage(const Texture2D& picture, const Texture2D& page, int x, int y) {
+    Program* program = textureOnly ? textureOnly.get() : standard.get();
+    if (!program || !known) return false;
+    if (!pageFramebuffer) glGenFramebuffers(1, &pageFramebuffer);
+    if (!pageVbo) glGenBuffers(1, &pageVbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, pageFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.glName(), 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+      const int w = picture.pixelsWide(), h = picture.pixelsHigh(), b = kAtlasBorder;
+      const float x0 = float(x), y0 = float(y), x1 = float(x + w + 2 * b), y1 = float(y + h + 2 * b);
+      const float u0 = -float(b) / float(w), u1 = float(w + b) / float(w);
+      const float v0 = -float(b) / float(h), v1 = float(h + b) / float(h);
+      const Color4B white{255, 255, 255, 255};
+      const Vertex cell[4] = {{x0, y0, white, u0, v0}, {x1, y0, white, u1, v0}, {x0, y1, white, u0, v1},
+                              {x1, y1, white, u1, v1}};
+      const int savedWidth = width, savedHeight = height;
+      glViewport(0, 0, page.pixelsWide(), page.pixelsHigh());
+      setProjection(page.pixelsWide(), page.pixelsHigh());
+      useProgram(*program);
+      setTexture(picture.glName());
+      setBlend(BlendFunc::disabled());
+      setMask(kAllChannels);
+      setScissor(false, {});
+      glBindBuffer(GL_ARRAY_BUFFER, pageVbo);
+      glBufferData(GL_ARRAY_BUFFER, sizeof cell, cell, GL_STREAM_DRAW);
+      pointAttributes(pageVbo);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+      pointAttributes(vbo);
+      glViewport(0, 0, savedWidth, savedHeight);
+      setProjection(savedWidth, savedHeight);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (!complete) log("atlas: a %dx%d page cannot be drawn into; pictures keep their own textures", page.pixelsWide(), page.pixelsHigh());
+    return complete;
+  }
+
   void bindTarget(GLuint fbo, int w, int h) {
     framebuffer = fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -310,6 +360,8 @@ Renderer::~Renderer() {
   if (!gl_internal::isCurrent(impl_->context)) return;
   glDeleteBuffers(1, &impl_->vbo);
   glDeleteBuffers(1, &impl_->ibo);
+  if (impl_->pageVbo) glDeleteBuffers(1, &impl_->pageVbo);
+  if (impl_->pageFramebuffer) glDeleteFramebuffers(1, &impl_->pageFramebuffer);
 }
 
 void Renderer::invalidateState() {

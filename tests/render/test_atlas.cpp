@@ -76,10 +76,26 @@ TexturePtr quarters(Rgba tl, Rgba tr, Rgba bl, Rgba br) {
   return Texture2D::fromImage(image, "quarters");
 }
 
-using AtlasPagesTest = GlTest;
+// Pages whose copies are only recorded: the packing policy, apart from the drawing.
+class AtlasPagesTest : public GlTest {
+ protected:
+  struct Copy {
+    uint64_t picture;
+    const Texture2D* page;
+    int x, y;
+  };
+  std::vector<Copy> copies;
+  bool copySucceeds = true;
+  AtlasPages::CopyIntoPage recorder() {
+    return [this](const Texture2D& picture, const Texture2D& page, int x, int y) {
+      copies.push_back({picture.id(), &page, x, y});
+      return copySucceeds;
+    };
+  }
+};
 
 TEST_F(AtlasPagesTest, PacksAPictureOnlyInAFrameAfterItBrokeABatch) {
-  AtlasPages pages;
+  AtlasPages pages(AtlasLimits{}, recorder());
   auto picture = solidTexture(4, 4, {10, 20, 30, 255});
   EXPECT_EQ(pages.regionFor(*picture), nullptr);   // never noted
   pages.noteBatchBreak(picture->id());
@@ -94,10 +110,31 @@ TEST_F(AtlasPagesTest, PacksAPictureOnlyInAFrameAfterItBrokeABatch) {
   const float side = float(region->page->pixelsWide());
   EXPECT_FLOAT_EQ(region->du, 4 / side);
   EXPECT_FLOAT_EQ(region->dv, 4 / side);
+  // One copy, into the page's first cell; the picture sits inside the border.
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].picture, picture->id());
+  EXPECT_EQ(copies[0].page, region->page);
+  EXPECT_EQ(std::pair(copies[0].x, copies[0].y), std::pair(0, 0));
+  EXPECT_FLOAT_EQ(region->u0, kAtlasBorder / side);
+  EXPECT_FLOAT_EQ(region->v0, kAtlasBorder / side);
+}
+
+TEST_F(AtlasPagesTest, APictureThatCannotBeCopiedKeepsItsOwnTextureForGood) {
+  AtlasPages pages(AtlasLimits{}, recorder());
+  auto picture = solidTexture(4, 4, {10, 20, 30, 255});
+  copySucceeds = false;
+  pages.noteBatchBreak(picture->id());
+  pages.beginFrame();
+  EXPECT_EQ(pages.regionFor(*picture), nullptr);
+  copySucceeds = true;
+  pages.noteBatchBreak(picture->id());
+  pages.beginFrame();
+  EXPECT_EQ(pages.regionFor(*picture), nullptr);
+  EXPECT_EQ(copies.size(), 1u);
 }
 
 TEST_F(AtlasPagesTest, RefusesRenderTargetsAndLargePictures) {
-  AtlasPages pages(AtlasLimits{.pageSide = 64, .maxPages = 1, .maxPictureSide = 16});
+  AtlasPages pages(AtlasLimits{.pageSide = 64, .maxPages = 1, .maxPictureSide = 16}, recorder());
   auto target = RenderTarget::create(8, 8);
   ASSERT_NE(target, nullptr);
   auto large = solidTexture(17, 2, {255, 255, 255, 255});
@@ -111,7 +148,8 @@ TEST_F(AtlasPagesTest, RefusesRenderTargetsAndLargePictures) {
 
 TEST_F(AtlasPagesTest, FullPagesRefuseThenStartOverAfterTheWait) {
   // One page of 16: a 6x6 picture takes an 8x8 cell, so four fit and a fifth does not.
-  AtlasPages pages(AtlasLimits{.pageSide = 16, .maxPages = 1, .maxPictureSide = 8, .framesBetweenResets = 3});
+  AtlasPages pages(AtlasLimits{.pageSide = 16, .maxPages = 1, .maxPictureSide = 8, .framesBetweenResets = 3},
+                   recorder());
   std::vector<TexturePtr> pictures;
   for (int i = 0; i < 5; ++i) {
     pictures.push_back(solidTexture(6, 6, {i * 40, 0, 0, 255}));
@@ -120,6 +158,8 @@ TEST_F(AtlasPagesTest, FullPagesRefuseThenStartOverAfterTheWait) {
   pages.beginFrame();
   for (int i = 0; i < 4; ++i) EXPECT_NE(pages.regionFor(*pictures[i]), nullptr) << i;
   EXPECT_EQ(pages.regionFor(*pictures[4]), nullptr);
+  ASSERT_EQ(copies.size(), 4u);
+  EXPECT_EQ(std::pair(copies[3].x, copies[3].y), std::pair(8, 8));
   pages.beginFrame();
   EXPECT_NE(pages.regionFor(*pictures[0]), nullptr);   // not yet emptied
   pages.beginFrame();
