@@ -6,7 +6,7 @@
 namespace host {
 namespace {
 
-enum class Opt { Window, Fullscreen, Headless, Data, Cache, Archive, Script, Seed, Help };
+enum class Opt { Window, Fullscreen, Headless, Data, Cache, Archive, Script, Record, Seed, Help };
 
 struct OptionRow {
   const char* flag;
@@ -23,6 +23,7 @@ constexpr OptionRow kOptions[] = {
     {"--cache", Opt::Cache, "DIR", "where the resource archive is unpacked (default $XDG_CACHE_HOME/velmora2 or ~/.cache/velmora2)"},
     {"--archive", Opt::Archive, "FILE", "the resource archive (default: the one the build made)"},
     {"--script", Opt::Script, "FILE", "play a script of commands (see the README's headless player section)"},
+    {"--record", Opt::Record, "FILE", "write the session to FILE as a script that --script plays back frame for frame"},
     {"--seed", Opt::Seed, "N", "seed the game's random numbers with N (0 to 4294967295; default: from the clock)"},
     {"--help", Opt::Help, nullptr, "this text"},
 };
@@ -103,6 +104,7 @@ CliResult parseCommandLine(const std::vector<std::string>& args, const EnvLookup
       case Opt::Cache: o.cacheDir = value; break;
       case Opt::Archive: o.archive = value; break;
       case Opt::Script: o.script = value; break;
+      case Opt::Record: o.record = value; break;
       case Opt::Seed: {
         uint32_t seed = 0;
         if (!parseSeed(value, seed)) {

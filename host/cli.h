@@ -21,6 +21,7 @@ struct HostOptions {
   std::string archive;
   std::string script;        // empty: no script (the windowed game)
   std::optional<uint32_t> seed;   // the shared random engine's seed; none: from the clock
+  std::string record;        // empty: not recording; else the session is written here as a script
 };
 
 struct CliResult {

@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/touch.h"
 #include "engine/ui/label.h"
 
 namespace host {
@@ -63,6 +64,30 @@ void MoreButton::draw(eng::Renderer& renderer, eng::Size window) {
     label_->setScale(std::min(r.size.width * 0.85f / text.width, r.size.height * 0.7f / text.height));
   root_->visit(renderer, eng::Affine::identity(), 255);
   renderer.flush();
+}
+
+void HostTouches::route(eng::TouchDispatcher& touches, MoreButton& button, eng::Size window, eng::TouchPhase phase,
+                        int id, eng::Vec2 p) {
+  auto taken = std::find(hostFingers_.begin(), hostFingers_.end(), id);
+  if (phase == eng::TouchPhase::Began) {
+    if (button.hit(p, window)) {
+      button.click();
+      hostFingers_.push_back(id);
+      return;
+    }
+    touches.touchBegan(id, p);
+    return;
+  }
+  if (taken != hostFingers_.end()) {
+    if (phase != eng::TouchPhase::Moved) hostFingers_.erase(taken);
+    return;
+  }
+  switch (phase) {
+    case eng::TouchPhase::Moved: touches.touchMoved(id, p); break;
+    case eng::TouchPhase::Ended: touches.touchEnded(id, p); break;
+    case eng::TouchPhase::Cancelled: touches.touchCancelled(id, p); break;
+    case eng::TouchPhase::Began: break;
+  }
 }
 
 }  // namespace host

@@ -2,11 +2,15 @@
 // drawn over the game's frame, and clicks on it never reach the game.
 #pragma once
 
+#include <vector>
+
 #include "engine/base/math.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/node.h"
 
 namespace eng {
 class Renderer;
+class TouchDispatcher;
 }
 
 namespace host {
@@ -31,6 +35,17 @@ class MoreButton {
   eng::NodePtr root_;
   eng::Node* box_ = nullptr;
   eng::Node* label_ = nullptr;
+};
+
+// The host's share of the touches: a finger that goes down on the button is the host's (a
+// click) until it lifts; every other finger goes to the game.
+class HostTouches {
+ public:
+  void route(eng::TouchDispatcher& game, MoreButton& button, eng::Size window, eng::TouchPhase phase, int id,
+             eng::Vec2 windowPoint);
+
+ private:
+  std::vector<int> hostFingers_;
 };
 
 }  // namespace host

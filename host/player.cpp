@@ -13,13 +13,48 @@
 namespace host {
 namespace {
 
-// Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them.
-eng::Vec2 toWindow(float x, float y) {
-  const LookState& state = look();
-  return {x * state.ScaleForX, y * state.ScaleForY};
+// The double d next to p / s for which d * s, rounded to a float, is p. The quotient itself
+// almost always is; the loop guards the last bit.
+double designFor(float p, float s) {
+  if (!(s > 0.f) || !std::isfinite(p)) return p;
+  const double d = double(p) / double(s);
+  double below = d, above = d;
+  for (int i = 0; i < 8; ++i) {
+    if (float(below * double(s)) == p) return below;
+    if (float(above * double(s)) == p) return above;
+    below = std::nextafter(below, -INFINITY);
+    above = std::nextafter(above, INFINITY);
+  }
+  return d;
 }
 
 }  // namespace
+
+eng::Vec2 toWindow(double x, double y) {
+  const LookState& state = look();
+  return {float(x * double(state.ScaleForX)), float(y * double(state.ScaleForY))};
+}
+
+DesignPoint designPointFor(eng::Vec2 window) {
+  const LookState& state = look();
+  return {designFor(window.x, state.ScaleForX), designFor(window.y, state.ScaleForY)};
+}
+
+std::string sceneLine(const PlayerTarget& runtime) { return "scene " + runtime.runningSceneName(); }
+
+std::string hashLine(PlayerTarget& runtime) { return "hash " + hashHex(runtime.currentFrame().rgba); }
+
+std::vector<std::string> lookLines() {
+  std::vector<std::string> out;
+  for (const auto& [name, value] : describeLookState()) out.push_back("look " + name + "=" + value);
+  return out;
+}
+
+std::vector<std::string> endStateLines(PlayerTarget& runtime) {
+  std::vector<std::string> out = {sceneLine(runtime), hashLine(runtime)};
+  for (std::string& l : lookLines()) out.push_back(std::move(l));
+  return out;
+}
 
 ScriptPlayer::ScriptPlayer(PlayerTarget& runtime, std::ostream& out, std::ostream& err)
     : runtime_(runtime), out_(out), err_(err) {}
@@ -31,30 +66,35 @@ void ScriptPlayer::print(const std::vector<std::string>& lines) {
 }
 
 void ScriptPlayer::frames(int n) {
-  for (int i = 0; i < n; ++i) runtime_.frame();
+  for (int i = 0; i < n && !runtime_.stopping(); ++i) runtime_.frame();
 }
 
-void ScriptPlayer::down(float x, float y) {
+void ScriptPlayer::down(double x, double y) {
   if (finger_) up(x, y);   // a finger still held is lifted first, where the new one goes down
   finger_ = nextFinger_++;
   runtime_.touch(eng::TouchPhase::Began, finger_, toWindow(x, y));
 }
 
-void ScriptPlayer::moveTo(float x, float y) {
+void ScriptPlayer::moveTo(double x, double y) {
   if (finger_) runtime_.touch(eng::TouchPhase::Moved, finger_, toWindow(x, y));
 }
 
-void ScriptPlayer::up(float x, float y) {
+void ScriptPlayer::up(double x, double y, eng::TouchPhase phase) {
   if (!finger_) return;
-  runtime_.touch(eng::TouchPhase::Ended, finger_, toWindow(x, y));
+  runtime_.touch(phase, finger_, toWindow(x, y));
   finger_ = 0;
 }
 
 int ScriptPlayer::run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& cmd : commands) {
     std::string error;
-    if (!execute(cmd, error)) {
-      err_ << "velmora2: script line " << cmd.line << " (" << commandName(cmd.kind) << "): " << error << std::endl;
+    const bool done = execute(cmd, error);
+    if (runtime_.stopping()) {   // a signal, or a start the player cannot get past: said already
+      out_.flush();
+      return runtime_.exitCode();
+    }
+    if (!done) {
+      err_ << "velmora2: script line " << cmd.line << " (" << commandName(cmd.kind) << "): " << printable(error) << std::endl;
       out_.flush();
       return 1;
     }
@@ -65,22 +105,25 @@ int ScriptPlayer::run(const std::vector<ScriptCommand>& commands) {
 
 bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
   using Kind = ScriptCommand::Kind;
-  const std::vector<float>& n = cmd.numbers;
+  const std::vector<double>& n = cmd.numbers;
   switch (cmd.kind) {
-    case Kind::Wait: frames(framesFor(n[0])); return true;
+    case Kind::Wait: frames(framesFor(float(n[0]))); return true;
     case Kind::Tap:
       down(n[0], n[1]);
       frames(1);
       up(n[0], n[1]);
       frames(1);
       return true;
-    case Kind::Press: down(n[0], n[1]); frames(1); return true;
-    case Kind::Move: moveTo(n[0], n[1]); frames(1); return true;
-    case Kind::Release: up(n[0], n[1]); frames(1); return true;
+    case Kind::Press: down(n[0], n[1]); frames(int(cmd.count)); return true;
+    case Kind::Move: moveTo(n[0], n[1]); frames(int(cmd.count)); return true;
+    case Kind::Release: up(n[0], n[1]); frames(int(cmd.count)); return true;
+    case Kind::Cancel: up(n[0], n[1], eng::TouchPhase::Cancelled); frames(int(cmd.count)); return true;
+    case Kind::Frames: frames(int(cmd.count)); return true;
+    case Kind::Seed: eng::sharedRandom().seed(cmd.count); return true;
     case Kind::Drag: {
       down(n[0], n[1]);
       frames(1);
-      const int steps = std::max(1, framesFor(n[4]));
+      const int steps = std::max(1, framesFor(float(n[4])));
       for (int i = 1; i <= steps; ++i) {
         const float t = float(i) / float(steps);
         moveTo(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
@@ -97,10 +140,9 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
       }
       out_ << "shot " << cmd.text << "\n";
       return true;
-    case Kind::DumpLook:
-      for (const auto& [name, value] : describeLookState()) out_ << "look " << name << "=" << value << "\n";
-      return true;
-    case Kind::DumpScene: out_ << "scene " << runtime_.runningSceneName() << "\n"; return true;
+    case Kind::DumpLook: print(lookLines()); return true;
+    case Kind::DumpScene: out_ << sceneLine(runtime_) << "\n"; return true;
+    case Kind::DumpHash: out_ << hashLine(runtime_) << "\n"; return true;
     case Kind::DumpSounds: {
       eng::Audio& audio = runtime_.engine().audio();
       for (const eng::AudioEvent& e : audio.events())
@@ -119,12 +161,12 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
     case Kind::DumpFiles: print(describeFiles(runtime_.engine().files().writablePath())); return true;
     case Kind::DumpPlaying: print(describePlaying(runtime_.engine().audio())); return true;
     case Kind::Echo: out_ << cmd.text << "\n"; return true;
-    case Kind::HostScale: runtime_.deliverScaleRatio(n[0]); return true;
+    case Kind::HostScale: runtime_.deliverScaleRatio(float(n[0])); return true;
     case Kind::AwaitScene: {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;
       const auto deadline = Clock::now() + std::chrono::duration<double>(n[0]);
-      while (runtime_.runningSceneName() != cmd.text) {
+      while (runtime_.runningSceneName() != cmd.text && !runtime_.stopping()) {
         if (Clock::now() > deadline) {
           error = "scene " + cmd.text + " not running after " + formatNumber(n[0]) + " s (running: " +
                   (runtime_.runningSceneName().empty() ? "none" : runtime_.runningSceneName()) + ")";

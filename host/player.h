@@ -8,6 +8,7 @@
 
 #include "engine/base/math.h"
 #include "engine/platform/platform.h"
+#include "engine/render/image.h"
 #include "host/script.h"
 
 namespace eng {
@@ -23,10 +24,33 @@ class PlayerTarget {
   virtual void frame() = 0;                                             // one fixed step, drawn
   virtual void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint) = 0;
   virtual bool saveShot(const std::string& path) = 0;                   // the current frame as PNG
+  virtual eng::Image currentFrame() = 0;                                // drawn again, top row first, opaque
   virtual std::string runningSceneName() const = 0;
   virtual eng::Engine& engine() = 0;
   virtual void deliverScaleRatio(float ratio) = 0;                      // the host's scale callback
+  // True once the run must end (a signal, a start that cannot go on); the player then ends
+  // with exitCode().
+  virtual bool stopping() { return false; }
+  virtual int exitCode() const { return 0; }
 };
+
+// Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them,
+// and back: toWindow(designPointFor(p)) is exactly p, so a recorded touch replays on the very
+// same pixel.
+// Design points are read and written as doubles: a float could not name every window pixel
+// of a window larger than the design frame.
+struct DesignPoint {
+  double x, y;
+};
+eng::Vec2 toWindow(double x, double y);
+DesignPoint designPointFor(eng::Vec2 window);
+
+// The dump commands' lines: `scene NAME`, `hash HEX` of the frame now, `look NAME=VALUE`.
+std::string sceneLine(const PlayerTarget& runtime);
+std::string hashLine(PlayerTarget& runtime);
+std::vector<std::string> lookLines();
+// What a recorded session ends on: the scene, the hash, the look.
+std::vector<std::string> endStateLines(PlayerTarget& runtime);
 
 class ScriptPlayer {
  public:
@@ -41,9 +65,9 @@ class ScriptPlayer {
   bool execute(const ScriptCommand& cmd, std::string& error);
   void frames(int n);
   void print(const std::vector<std::string>& lines);
-  void down(float x, float y);
-  void moveTo(float x, float y);
-  void up(float x, float y);
+  void down(double x, double y);
+  void moveTo(double x, double y);
+  void up(double x, double y, eng::TouchPhase phase = eng::TouchPhase::Ended);
 
   PlayerTarget& runtime_;
   std::ostream& out_;

@@ -18,6 +18,7 @@
 #include "host/shot.h"
 #include "host/player.h"
 #include "host/script.h"
+#include "host/stop_signals.h"
 #include "shell/AppDelegate.h"
 
 #ifndef VELMORA_DEFAULT_ARCHIVE
@@ -30,8 +31,8 @@ HostRuntime::HostRuntime(HostOptions options, std::ostream& out, std::ostream& e
     : options_(std::move(options)), out_(out), err_(err) {}
 
 HostRuntime::~HostRuntime() {
-  // The unpack may still be running; it only touches its own files and an atomic flag.
-  if (services_) services_->waitForWorkers();
+  // A running unpack is of no use to a host that quits: it stops at its next read.
+  if (services_) services_->cancelWork();
   engine_.reset();   // needs the GL context of the window
   window_.reset();
   services_.reset();
@@ -61,6 +62,7 @@ bool HostRuntime::boot() {
   sc.out = &out_;
   services_ = std::make_unique<HostServices>(sc);
   services_->registerAll();
+  holdHostWork_ = !options_.script.empty() || !options_.record.empty();
 
   // Before the game exists, so its first draw already comes from this seed; logged, so a
   // run that went wrong can be told again with --seed.
@@ -117,12 +119,54 @@ void HostRuntime::draw() {
   if (eng::Renderer* renderer = engine_->renderer()) services_->moreButton().draw(*renderer, windowSize());
 }
 
+void HostRuntime::step() {
+  engine_->director().advance(kStep);
+  // A scripted run waits for the host's work at every step, so it lands on the same frame in
+  // every run; a signal still ends the wait (and the work).
+  if (holdHostWork_) services_->waitForWorkers([] { return StopSignals::received() != 0; });
+}
+
+void HostRuntime::stop(int exitCode, const std::string& why) {
+  if (exitCode_ >= 0) return;
+  exitCode_ = exitCode;
+  err_ << "velmora2: " << why << std::endl;
+}
+
+bool HostRuntime::stopping() {
+  if (exitCode_ < 0 && StopSignals::received())
+    stop(128 + StopSignals::received(), "stopped by signal " + std::to_string(StopSignals::received()));
+  if (exitCode_ < 0 && services_ && services_->handleStartFailure())
+    stop(kExitCannotStart, "the game cannot start (the message above says why)");
+  return exitCode_ >= 0;
+}
+
 void HostRuntime::frame() {
   eng::Director& director = engine_->director();
-  if (!director.isAnimating()) return;
-  director.advance(kStep);
+  if (stopping() || !director.isAnimating()) return;
+  step();
   draw();
   window_->swapBuffers();
+}
+
+void HostRuntime::deliverScaleRatio(float ratio) {
+  if (recorder_) recorder_->hostScale(engine_->director().frameCount(), ratio);
+  HostServices::deliverScaleRatio(ratio);
+}
+
+void HostRuntime::startRecording(std::ostream& out) {
+  recorder_ = std::make_unique<SessionRecorder>(out, seed_, windowSize());
+}
+
+void HostRuntime::finishRecording() {
+  if (recorder_) recorder_->finish(engine_->director().frameCount(), endStateLines(*this));
+  recorder_.reset();
+}
+
+eng::Image HostRuntime::currentFrame() {
+  eng::Renderer* renderer = engine_->renderer();
+  if (!renderer) return {};
+  draw();   // the current frame again, without advancing time
+  return readFrame(*renderer, window_->width(), window_->height());
 }
 
 bool HostRuntime::saveShot(const std::string& path) {
@@ -133,27 +177,11 @@ bool HostRuntime::saveShot(const std::string& path) {
 }
 
 void HostRuntime::touch(eng::TouchPhase phase, int id, eng::Vec2 p) {
-  eng::TouchDispatcher& touches = engine_->director().getTouchDispatcher();
-  auto taken = std::find(hostFingers_.begin(), hostFingers_.end(), id);
-  if (phase == eng::TouchPhase::Began) {
-    if (services_->moreButton().hit(p, windowSize())) {
-      services_->moreButton().click();
-      hostFingers_.push_back(id);
-      return;
-    }
-    touches.touchBegan(id, p);
-    return;
+  if (recorder_) {
+    const DesignPoint design = designPointFor(p);
+    recorder_->touch(engine_->director().frameCount(), phase, design.x, design.y);
   }
-  if (taken != hostFingers_.end()) {
-    if (phase != eng::TouchPhase::Moved) hostFingers_.erase(taken);
-    return;
-  }
-  switch (phase) {
-    case eng::TouchPhase::Moved: touches.touchMoved(id, p); break;
-    case eng::TouchPhase::Ended: touches.touchEnded(id, p); break;
-    case eng::TouchPhase::Cancelled: touches.touchCancelled(id, p); break;
-    case eng::TouchPhase::Began: break;
-  }
+  touches_.route(engine_->director().getTouchDispatcher(), services_->moreButton(), windowSize(), phase, id, p);
 }
 
 void HostRuntime::handle(const eng::PlatformEvent& e) {
@@ -164,7 +192,7 @@ void HostRuntime::handle(const eng::PlatformEvent& e) {
     case Kind::Minimized: velmoraApp()->applicationDidEnterBackground(); break;
     case Kind::Restored: velmoraApp()->applicationWillEnterForeground(); break;
     case Kind::Key:
-      if (e.key == SDLK_s) HostServices::deliverScaleRatio(services_->nextScaleRatio());
+      if (e.key == SDLK_s) deliverScaleRatio(services_->nextScaleRatio());
       if (e.key == SDLK_ESCAPE && options_.fullscreen) quit_ = true;
       break;
     default: break;
@@ -175,7 +203,7 @@ int HostRuntime::runWindowLoop() {
   eng::Director& director = engine_->director();
   double last = eng::Window::nowSeconds();
   double carry = 0;
-  while (!quit_) {
+  while (!quit_ && !stopping()) {
     for (const eng::PlatformEvent& e : window_->pollEvents()) handle(e);
     const double now = eng::Window::nowSeconds();
     const double elapsed = now - last;
@@ -190,45 +218,102 @@ int HostRuntime::runWindowLoop() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
-    for (int i = 0; i < steps; ++i) director.advance(kStep);
+    for (int i = 0; i < steps; ++i) step();
     draw();
     window_->swapBuffers();
   }
+  return std::max(exitCode_, 0);
+}
+
+namespace {
+
+// Every line about a script or the command line may quote what it was given.
+void report(std::ostream& err, const std::string& message) { err << "velmora2: " << printable(message) << std::endl; }
+
+// The script's commands, or 2 after one line on `err` saying why there are none.
+int readScript(const std::string& file, std::vector<ScriptCommand>& commands, std::ostream& err) {
+  std::error_code failed;
+  if (std::filesystem::is_directory(file, failed)) {
+    report(err, "the script " + file + " is a directory, not a file of commands");
+    return 2;
+  }
+  std::ifstream in(file);
+  if (!in) {
+    report(err, "cannot read the script " + file);
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  ScriptParse parsed = parseScript(text.str());
+  if (!parsed.ok()) {
+    report(err, file + ": " + parsed.error);
+    return 2;
+  }
+  commands = std::move(parsed.commands);
   return 0;
 }
+
+bool samePath(const std::string& a, const std::string& b) {
+  std::error_code failed;
+  if (std::filesystem::equivalent(a, b, failed)) return true;
+  return std::filesystem::absolute(a, failed).lexically_normal() == std::filesystem::absolute(b, failed).lexically_normal();
+}
+
+}  // namespace
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const CliResult cli = parseCommandLine(args, processEnvironment(), VELMORA_DEFAULT_ARCHIVE);
   if (!cli.ok()) {
-    err << "velmora2: " << cli.error << "\n" << usageText();
+    report(err, cli.error);
+    err << usageText();
     return 2;
   }
   if (cli.options.help) {
     out << usageText();
     return 0;
   }
+  HostOptions options = cli.options;
   std::vector<ScriptCommand> commands;
-  if (!cli.options.script.empty()) {
-    std::ifstream in(cli.options.script);
-    if (!in) {
-      err << "velmora2: cannot read the script " << cli.options.script << std::endl;
+  if (!options.script.empty()) {
+    if (const int rc = readScript(options.script, commands, err)) return rc;
+    // A script's seed is applied before the game starts, exactly as --seed would be, so a
+    // recording replays from the very state it was made in.
+    if (!commands.empty() && commands.front().kind == ScriptCommand::Kind::Seed) {
+      if (options.seed && *options.seed != commands.front().count)
+        eng::log("velmora2: the script's seed %u is used, not --seed %u", commands.front().count, *options.seed);
+      options.seed = commands.front().count;
+      commands.erase(commands.begin());
+    }
+  }
+  std::ofstream recording;
+  if (!options.record.empty()) {
+    if (!options.script.empty() && samePath(options.record, options.script)) {
+      report(err, "--record " + options.record + " would overwrite the script it plays");
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    ScriptParse parsed = parseScript(text.str());
-    if (!parsed.ok()) {
-      err << "velmora2: " << cli.options.script << ": " << parsed.error << std::endl;
+    recording.open(options.record, std::ios::trunc);
+    if (!recording) {
+      report(err, "cannot write the recording " + options.record);
       return 2;
     }
-    commands = std::move(parsed.commands);
   }
 
-  HostRuntime runtime(cli.options, out, err);
+  // Our own handlers for SIGINT and SIGTERM, not SDL's (which only queue a quit event that
+  // the headless player never reads).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  StopSignals signals;
+  HostRuntime runtime(options, out, err);
   if (!runtime.boot()) return 1;
-  if (cli.options.script.empty()) return runtime.runWindowLoop();
-  ScriptPlayer player(runtime, out, err);
-  return player.run(commands);
+  if (recording.is_open()) runtime.startRecording(recording);
+  int rc = 0;
+  if (options.script.empty()) {
+    rc = runtime.runWindowLoop();
+  } else {
+    ScriptPlayer player(runtime, out, err);
+    rc = player.run(commands);
+  }
+  runtime.finishRecording();
+  return rc;
 }
 
 }  // namespace host

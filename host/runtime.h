@@ -12,9 +12,11 @@
 
 #include "engine/base/math.h"
 #include "engine/platform/platform.h"
+#include "engine/render/image.h"
 #include "host/cli.h"
 #include "host/frame_clock.h"
 #include "host/player.h"
+#include "host/recorder.h"
 #include "host/services.h"
 
 namespace eng {
@@ -23,6 +25,10 @@ class Engine;
 class AppDelegate;
 
 namespace host {
+
+// The exit status when the resources cannot be made ready and the player quits (or, headless,
+// nobody can answer). A signal ends the run with 128 + its number.
+constexpr int kExitCannotStart = 3;
 
 // The folder of files shipped beside the resource archive: searched after the unpacked ones.
 std::string bundleFolderFor(const std::string& archive);
@@ -41,18 +47,31 @@ class HostRuntime : public PlayerTarget {
   // The player's primitives.
   void frame() override;                                   // one fixed step, drawn and shown
   void touch(eng::TouchPhase phase, int id, eng::Vec2 windowPoint) override;
+  eng::Image currentFrame() override;
   bool saveShot(const std::string& path) override;         // the current frame as PNG
   std::string runningSceneName() const override;
+  void deliverScaleRatio(float ratio) override;            // recorded when recording
+
+  // From here on every touch and scale change goes to `out` as a player script; finished by
+  // finishRecording() with the frames up to then and what the session ended on.
+  void startRecording(std::ostream& out);
+  void finishRecording();
   eng::Size windowSize() const;
-  void deliverScaleRatio(float ratio) override { HostServices::deliverScaleRatio(ratio); }
   uint32_t seed() const { return seed_; }   // the shared random engine's, from boot()
+
+  // True once the run must end: a signal arrived, or the player quit after a failed start
+  // (asked here, on the main thread). exitCode() is then the status to end with.
+  bool stopping() override;
+  int exitCode() const override { return exitCode_; }
 
   HostServices& services() { return *services_; }
   eng::Engine& engine() override { return *engine_; }
 
  private:
   void draw();   // the game's frame, then the host's own overlay
+  void step();   // one fixed step of the game, no drawing
   void handle(const eng::PlatformEvent& event);
+  void stop(int exitCode, const std::string& why);
 
   HostOptions options_;
   std::ostream& out_;
@@ -60,9 +79,14 @@ class HostRuntime : public PlayerTarget {
   std::unique_ptr<HostServices> services_;
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;
-  std::vector<int> hostFingers_;   // fingers the host took (they began on its button)
+  HostTouches touches_;
   bool quit_ = false;
+  int exitCode_ = -1;   // set once the run must end
   uint32_t seed_ = 0;
+  // Host work answered on another thread (the unpack) is waited for after every step, so
+  // the frame it lands in does not depend on real time: set for scripts and recordings.
+  bool holdHostWork_ = false;
+  std::unique_ptr<SessionRecorder> recorder_;
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -14,10 +14,13 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-// Argument pattern, one letter per argument:
+// Argument pattern, one letter per argument; a '?' after the last makes it optional:
 //   c coordinate (any finite number)   d duration >= 0   p duration > 0   r ratio > 0
 //   f file name                         s scene name
+//   n frame count (whole, >= 0)        u seed (whole, 0 to 2^32 - 1)
 //   t the rest of the line as written (may be empty)
+// Durations and frame counts stop at kMaxScriptSeconds: past it a count of frames would no
+// longer fit, and a run that long is a typo.
 struct Grammar {
   const char* words;
   Kind kind;
@@ -28,9 +31,12 @@ struct Grammar {
 constexpr Grammar kGrammar[] = {
     {"wait", Kind::Wait, "d", "wait SECONDS"},
     {"tap", Kind::Tap, "cc", "tap X Y"},
-    {"press", Kind::Press, "cc", "press X Y"},
-    {"move", Kind::Move, "cc", "move X Y"},
-    {"release", Kind::Release, "cc", "release X Y"},
+    {"press", Kind::Press, "ccn?", "press X Y [FRAMES]"},
+    {"move", Kind::Move, "ccn?", "move X Y [FRAMES]"},
+    {"release", Kind::Release, "ccn?", "release X Y [FRAMES]"},
+    {"cancel", Kind::Cancel, "ccn?", "cancel X Y [FRAMES]"},
+    {"frames", Kind::Frames, "n", "frames N"},
+    {"seed", Kind::Seed, "u", "seed N"},
     {"drag", Kind::Drag, "ccccd", "drag X1 Y1 X2 Y2 SECONDS"},
     {"shot", Kind::Shot, "f", "shot FILE"},
     {"dump look", Kind::DumpLook, "", "dump look"},
@@ -39,6 +45,7 @@ constexpr Grammar kGrammar[] = {
     {"dump tree", Kind::DumpTree, "", "dump tree"},
     {"dump files", Kind::DumpFiles, "", "dump files"},
     {"dump playing", Kind::DumpPlaying, "", "dump playing"},
+    {"dump hash", Kind::DumpHash, "", "dump hash"},
     {"echo", Kind::Echo, "t", "echo TEXT"},
     {"host scale", Kind::HostScale, "r", "host scale RATIO"},
     {"await scene", Kind::AwaitScene, "sp", "await scene NAME SECONDS"},
@@ -75,11 +82,35 @@ std::string restAfterWords(std::string_view line, size_t count) {
   return std::string(line.substr(at, end - at));
 }
 
-bool parseNumber(const std::string& text, float& out) { return eng::parseDecimal(text, out); }
+bool parseWhole(const std::string& text, uint64_t& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool parseNumber(const std::string& text, double& out) { return eng::parseDecimal(text, out); }
 
 std::string fail(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
 }  // namespace
+
+std::string printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7f) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
 
 const char* commandName(Kind kind) {
   for (const Grammar& g : kGrammar)
@@ -119,33 +150,66 @@ ScriptParse parseScript(std::string_view text) {
       result.commands.push_back({grammar->kind, lineNo, {}, restAfterWords(line, used)});
       continue;
     }
-    const size_t wanted = std::strlen(grammar->pattern);
-    if (toks.size() - used != wanted) {
-      result.error = fail(lineNo, std::string("'") + grammar->words + "' takes " + std::to_string(wanted) +
-                                      " argument(s): " + grammar->usage);
+    const std::string_view pattern = grammar->pattern;
+    const bool lastOptional = !pattern.empty() && pattern.back() == '?';
+    const size_t most = pattern.size() - (lastOptional ? 1 : 0);
+    const size_t least = most - (lastOptional ? 1 : 0);
+    const size_t given = toks.size() - used;
+    if (given < least || given > most) {
+      const std::string count = least == most ? std::to_string(most) : std::to_string(least) + " or " + std::to_string(most);
+      result.error = fail(lineNo, std::string("'") + grammar->words + "' takes " + count + " argument(s): " + grammar->usage);
       return result;
     }
 
     ScriptCommand cmd;
     cmd.kind = grammar->kind;
     cmd.line = lineNo;
-    for (size_t i = 0; i < wanted; ++i) {
+    if (lastOptional) cmd.count = 1;   // the optional frame count of a finger command
+    auto outOfRange = [&](const std::string& arg, const std::string& why) {
+      result.error = fail(lineNo, "'" + arg + "' is out of range" + why + " (" + grammar->usage + ")");
+    };
+    for (size_t i = 0; i < given; ++i) {
       const std::string& arg = toks[used + i];
-      const char rule = grammar->pattern[i];
+      const char rule = pattern[i];
       if (rule == 'f' || rule == 's') {
         cmd.text = arg;
         continue;
       }
-      float v = 0;
+      if (rule == 'n' || rule == 'u') {
+        uint64_t whole = 0;
+        if (!parseWhole(arg, whole)) {
+          result.error = fail(lineNo, "'" + arg + "' is not a whole number (" + grammar->usage + ")");
+          return result;
+        }
+        if (rule == 'n' && whole > kMaxScriptFrames) {
+          outOfRange(arg, ": at most " + std::to_string(kMaxScriptFrames) + " frames");
+          return result;
+        }
+        if (rule == 'u' && whole > UINT32_MAX) {
+          outOfRange(arg, ": at most " + std::to_string(UINT32_MAX));
+          return result;
+        }
+        cmd.count = uint32_t(whole);
+        continue;
+      }
+      double v = 0;
       if (!parseNumber(arg, v)) {
         result.error = fail(lineNo, "'" + arg + "' is not a number (" + grammar->usage + ")");
         return result;
       }
       if ((rule == 'd' && v < 0) || ((rule == 'p' || rule == 'r') && v <= 0)) {
-        result.error = fail(lineNo, "'" + arg + "' is out of range (" + grammar->usage + ")");
+        outOfRange(arg, "");
+        return result;
+      }
+      if ((rule == 'd' || rule == 'p') && v > double(kMaxScriptSeconds)) {
+        outOfRange(arg, ": at most " + std::to_string(int(kMaxScriptSeconds)) + " seconds");
         return result;
       }
       cmd.numbers.push_back(v);
+    }
+    if (cmd.kind == Kind::Seed && !result.commands.empty()) {
+      result.error = fail(lineNo, "'seed' must be the script's first command, before the game draws a random number");
+      return result;
     }
     result.commands.push_back(std::move(cmd));
   }

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "host/gallery.h"
+#include "host/host_methods.h"
 #include "shell/NativeInterface.h"
 
 namespace host {
@@ -33,11 +35,23 @@ HostServices::HostServices(ServicesConfig config) : config_(std::move(config)) {
 }
 
 HostServices::~HostServices() {
-  waitForWorkers();
+  cancelWork();
   hostRegistry().clear();
 }
 
-void HostServices::waitForWorkers() {
+void HostServices::cancelWork() {
+  cancel_ = true;
+  waitForWorkers();
+}
+
+void HostServices::waitForWorkers(const std::function<bool()>& stopAsked) {
+  while (stopAsked && running_ > 0) {
+    if (stopAsked()) {
+      cancel_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   std::vector<std::thread> workers;
   {
     std::lock_guard<std::mutex> lock(workersMutex_);
@@ -48,55 +62,15 @@ void HostServices::waitForWorkers() {
 }
 
 void HostServices::registerAll() {
-  using hostmethod::Id;
-  HostRegistry& registry = hostRegistry();
-  auto add = [&registry](const Id& id, HostMethod method) { registry.registerMethod(id.name, id.signature, std::move(method)); };
-  auto text = [](const std::vector<HostValue>& args, size_t i) -> std::string {
-    if (i < args.size())
-      if (auto* s = std::get_if<std::string>(&args[i])) return *s;
-    return {};
-  };
-
-  add(hostmethod::kGetCashPath, [this](const std::vector<HostValue>&) { return HostValue{config_.cacheDir}; });
-  add(hostmethod::kUnzipResources, [this, text](const std::vector<HostValue>& args) {
-    unzip(text(args, 0));
-    return HostValue{};
-  });
-  add(hostmethod::kSaveImageToLibrary, [this](const std::vector<HostValue>&) {
-    saveToGallery();
-    return HostValue{};
-  });
-  add(hostmethod::kOpenShare, [this](const std::vector<HostValue>&) {
-    share();
-    return HostValue{};
-  });
-  add(hostmethod::kShowMoreButton, [this](const std::vector<HostValue>& args) {
-    int32_t which = 2;
-    if (!args.empty())
-      if (auto* v = std::get_if<int32_t>(&args[0])) which = *v;
-    more_.show(which);
-    return HostValue{};
-  });
-  add(hostmethod::kHideMoreButton, [this](const std::vector<HostValue>&) {
-    more_.hide();
-    return HostValue{};
-  });
-  add(hostmethod::kAnalyticsScreen, [text](const std::vector<HostValue>& args) {
-    eng::log("analytics: screen %s", text(args, 0).c_str());
-    return HostValue{};
-  });
-  add(hostmethod::kShowRatePrompt, [](const std::vector<HostValue>&) {
-    eng::log("rating: the player was asked for a rating");
-    return HostValue{};
-  });
-  add(hostmethod::kStartServices, [](const std::vector<HostValue>&) {
-    eng::log("platform services: crash reports, rating prompt and analytics started (log only on the desktop)");
-    return HostValue{};
-  });
-  add(hostmethod::kMessageBox, [this, text](const std::vector<HostValue>& args) {
-    message(text(args, 1), text(args, 0));
-    return HostValue{};
-  });
+  HostMethodHandlers h;
+  h.cachePath = [this] { return config_.cacheDir; };
+  h.unzip = [this](const std::string& password) { unzip(password); };
+  h.saveToGallery = [this] { saveToGallery(); };
+  h.share = [this] { share(); };
+  h.message = [this](const std::string& title, const std::string& text) { message(title, text); };
+  h.moreButton = &more_;
+  h.where = "on the desktop";
+  registerHostMethods(std::move(h));
 }
 
 void HostServices::message(const std::string& title, const std::string& text) {
@@ -109,13 +83,87 @@ void HostServices::message(const std::string& title, const std::string& text) {
 }
 
 void HostServices::unzip(const std::string& password) {
+  if (cancel_) return;   // quitting
   const std::string archive = config_.archive, dir = config_.cacheDir;
-  const UnpackLimits limits = config_.limits;
+  UnpackOptions options(config_.limits);
+  options.threads = config_.unpackThreads;
+  options.cancel = &cancel_;
+  options.progress = config_.unpackProgress;
   std::lock_guard<std::mutex> lock(workersMutex_);
-  workers_.emplace_back([archive, dir, password, limits] {
-    const UnpackResult r = unpackArchive(archive, dir, password, limits);
+  password_ = password;
+  ++running_;
+  workers_.emplace_back([this, archive, dir, password, options] {
+    const UnpackResult r = unpackArchive(archive, dir, password, options);
+    if (!r.ok && r.failure != UnpackFailure::Cancelled) {
+      std::lock_guard<std::mutex> failureLock(failureMutex_);
+      failure_ = r;
+    }
     NativeInterface::nativeUnzipCallBack(r.ok);
+    --running_;
   });
+}
+
+std::string HostServices::startFailureText(UnpackFailure failure, const std::string& cacheDir,
+                                           const std::string& archive, const std::string& detail) {
+  switch (failure) {
+    case UnpackFailure::NoSpace:
+      return "There is not enough free space in " + cacheDir +
+             " to unpack the game's pictures and sounds. Free some space, then try again.";
+    case UnpackFailure::CannotWrite:
+      return "The game cannot write its pictures and sounds into " + cacheDir +
+             ". Make that folder writable (or start the game with --cache DIR), then try again.";
+    case UnpackFailure::NoArchive:
+      return "The game's resource archive " + archive +
+             " is missing. Reinstall the game or start it with --archive FILE, then try again.";
+    case UnpackFailure::Damaged:
+    case UnpackFailure::None:
+    case UnpackFailure::Cancelled:
+      break;
+  }
+  return "The game's resource archive " + archive + " cannot be unpacked (" + detail + "). Reinstall the game.";
+}
+
+bool HostServices::handleStartFailure() {
+  std::optional<UnpackResult> failed;
+  {
+    std::lock_guard<std::mutex> lock(failureMutex_);
+    failed.swap(failure_);
+  }
+  if (!failed) return false;
+  const std::string text = startFailureText(failed->failure, config_.cacheDir, config_.archive, failed->error);
+  eng::log("start: the resources are not ready: %s", failed->error.c_str());
+  if (config_.headless || !window_) *config_.out << "message: " << kStartFailureTitle << ": " << text << std::endl;
+  const StartChoice choice = config_.askStartFailure ? config_.askStartFailure(kStartFailureTitle, text)
+                                                     : ask(kStartFailureTitle, text);
+  if (choice == StartChoice::Quit) {
+    eng::log("start: the player chose to quit");
+    return true;
+  }
+  eng::log("start: trying again");
+  std::string password;
+  {
+    std::lock_guard<std::mutex> lock(workersMutex_);
+    password = password_;
+  }
+  unzip(password);
+  return false;
+}
+
+StartChoice HostServices::ask(const std::string& title, const std::string& text) {
+  if (config_.headless || !window_) return StartChoice::Quit;   // nobody to answer: the line is printed
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Try Again"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Quit"},
+  };
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, static_cast<SDL_Window*>(window_), title.c_str(), text.c_str(),
+                               int(std::size(buttons)), buttons, nullptr};
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    eng::log("start: no message box (%s): %s: %s", SDL_GetError(), title.c_str(), text.c_str());
+    *config_.out << "message: " << title << ": " << text << std::endl;
+    return StartChoice::Quit;
+  }
+  return pressed == 1 ? StartChoice::TryAgain : StartChoice::Quit;
 }
 
 void HostServices::saveToGallery() {

@@ -2,13 +2,22 @@
 // and the unpack (on a worker thread), the gallery and the share (a folder of the user's
 // pictures), the more-games button (drawn by the host over the game), message boxes, and
 // log lines for analytics, the rating prompt and the platform services.
+//
+// A start never leaves the player on the splash without a word: when the resources cannot be
+// made ready (no archive, no space, a folder that cannot be written, a damaged archive) the
+// host says what failed and asks whether to try again or quit — a box with "Try Again" and
+// "Quit" in a window; headless, the message line and the answer Quit. Quitting (the window
+// closed, a signal, the end of a script) cancels a running unpack, which then leaves nothing
+// half-written.
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +28,10 @@
 
 namespace host {
 
+// The player's answer when the resources cannot be made ready.
+enum class StartChoice { TryAgain, Quit };
+using StartFailureQuestion = std::function<StartChoice(const std::string& title, const std::string& text)>;
+
 struct ServicesConfig {
   std::string cacheDir;
   std::string archive;
@@ -28,6 +41,11 @@ struct ServicesConfig {
   UnpackLimits limits;
   std::ostream* out = nullptr; // defaults to stdout
   std::function<std::time_t()> clock;   // defaults to the wall clock
+  // Asks the player after a failed start; the default is the box in a window and Quit when
+  // headless (the message line is printed either way when headless).
+  StartFailureQuestion askStartFailure;
+  unsigned unpackThreads = 0;                           // see UnpackOptions::threads
+  std::function<void(uint64_t filesDone)> unpackProgress;   // observes the unpack's worker
 };
 
 class HostServices {
@@ -41,8 +59,19 @@ class HostServices {
   void registerAll();
   void setWindow(void* sdlWindow) { window_ = sdlWindow; }
 
-  // Blocks until every unpack started so far has called back.
-  void waitForWorkers();
+  // Blocks until every unpack started so far has called back. When `stopAsked` turns true
+  // first, the work is cancelled (an unpack stops between entries) and then waited for.
+  void waitForWorkers(const std::function<bool()>& stopAsked = {});
+  // Stops a running unpack at its next read (it removes its staging folder and writes no
+  // stamp), then waits for the workers. Every later unpack request is refused.
+  void cancelWork();
+  // On the main thread, once a frame: a failed unpack is put to the player. Try again starts
+  // a new unpack; true when the player chose to quit.
+  bool handleStartFailure();
+  static constexpr const char* kStartFailureTitle = "Velmora 2 cannot start";
+  // What the player is told for each kind of failure.
+  static std::string startFailureText(UnpackFailure failure, const std::string& cacheDir, const std::string& archive,
+                                      const std::string& detail);
   MoreButton& moreButton() { return more_; }
   const ServicesConfig& config() const { return config_; }
 
@@ -56,6 +85,7 @@ class HostServices {
 
  private:
   void unzip(const std::string& password);
+  StartChoice ask(const std::string& title, const std::string& text);
   void saveToGallery();
   void share();
 
@@ -64,6 +94,11 @@ class HostServices {
   MoreButton more_;
   std::mutex workersMutex_;
   std::vector<std::thread> workers_;
+  std::atomic<bool> cancel_{false};
+  std::atomic<int> running_{0};   // unpacks that have not called back yet
+  std::mutex failureMutex_;
+  std::optional<UnpackResult> failure_;   // the last failed unpack, until the main thread asks
+  std::string password_;                  // for trying again
   int scaleIndex_ = 0;
 };
 

@@ -3,14 +3,19 @@
 
 #include <string>
 
+#include "engine/render/image.h"
+
 namespace eng {
 class Renderer;
 }
 
 namespace host {
 
-// Reads the bound framebuffer (width x height pixels) and writes it to `path` (its folder is
-// made when missing), opaque, as the screen shows it. False when the file cannot be written.
+// The bound framebuffer (width x height pixels), top row first, opaque, as the screen shows it.
+eng::Image readFrame(eng::Renderer& renderer, int width, int height);
+
+// readFrame() written to `path` (its folder is made when missing). False when the file cannot
+// be written.
 bool writeFrame(eng::Renderer& renderer, int width, int height, const std::string& path);
 
 }  // namespace host

@@ -1,19 +1,27 @@
 #include "host/unpack.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/files/file_utils.h"
 #include "host/posix_io.h"
+#include "host/unpack_stamp.h"
 
 namespace fs = std::filesystem;
 
@@ -51,37 +59,146 @@ bool staysInside(const fs::path& dir, const std::string& rel) {
   return joined.size() > prefix.size() && joined.compare(0, prefix.size(), prefix) == 0;
 }
 
+UnpackFailure writeFailure(int error) {
+  return error == ENOSPC || error == EDQUOT ? UnpackFailure::NoSpace : UnpackFailure::CannotWrite;
+}
+
+std::string zipOpenError(int err) {
+  zip_error_t ze;
+  zip_error_init_with_code(&ze, err);
+  std::string why = zip_error_strerror(&ze);
+  zip_error_fini(&ze);
+  return why;
+}
+
+unsigned workerCount(unsigned asked, size_t files) {
+  unsigned n = asked;
+  if (n == 0) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    n = cores <= 1 ? 1 : std::min(cores, 8u);
+  }
+  return std::max(1u, std::min<unsigned>(n, unsigned(std::max<size_t>(files, 1))));
+}
+
+// Runs work(i) for i in [0, count) on `threads` threads (the calling thread is one of them),
+// each taking the next index; a worker stops early once `stop` is raised.
+void forEachOnThreads(size_t count, unsigned threads, const std::atomic<bool>& stop,
+                      const std::function<void(unsigned worker, size_t i)>& work) {
+  std::atomic<size_t> next{0};
+  auto loop = [&](unsigned worker) {
+    for (size_t i = next++; i < count && !stop.load(); i = next++) work(worker, i);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned w = 1; w < threads; ++w) pool.emplace_back(loop, w);
+  loop(0);
+  for (std::thread& t : pool) t.join();
+}
+
+// The directory's lock (flock on the directory itself, so it needs no file of its own and
+// works where nothing can be written), held for the whole unpack. Waiting can be cancelled.
+class DirectoryLock {
+ public:
+  ~DirectoryLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // False only when cancelled while waiting.
+  bool acquire(const fs::path& dir, const std::atomic<bool>* cancel) {
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool said = false;
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) break;   // no locking here: go on without
+      if (!said) eng::log("unpack: another copy of the game is unpacking into %s; waiting", dir.c_str());
+      said = true;
+      if (cancel && cancel->load()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return !(cancel && cancel->load());
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Under the lock every staging folder is a dead run's (killed or crashed mid-unpack), as is a
+// stamp's temporary: they only take space, which a later unpack needs.
+void removeStaleStaging(const fs::path& dir) {
+  std::error_code ec;
+  uint64_t folders = 0, files = 0;
+  const std::string stampTemp = std::string(kUnpackStamp) + ".tmp";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const bool staging = name.rfind(kStagingPrefix, 0) == 0 && it->is_directory(ec) && !it->is_symlink(ec);
+    if (!staging && name.rfind(stampTemp, 0) != 0) continue;
+    std::error_code counted;
+    if (staging)
+      for (fs::recursive_directory_iterator f(it->path(), counted), fend; !counted && f != fend; f.increment(counted))
+        files += f->is_regular_file(counted);
+    std::error_code removed;
+    fs::remove_all(it->path(), removed);
+    if (removed)
+      eng::log("unpack: cannot remove the stale %s: %s", it->path().c_str(), removed.message().c_str());
+    else
+      folders += staging;
+  }
+  if (folders > 0)
+    eng::log("unpack: removed %llu stale staging folder(s) with %llu file(s) from %s",
+             static_cast<unsigned long long>(folders), static_cast<unsigned long long>(files), dir.c_str());
+}
+
+std::optional<UnpackStamp> readStamp(const fs::path& dir, uint64_t maxFiles) {
+  const auto bytes = eng::FileUtils::readFile((dir / kUnpackStamp).string());
+  if (!bytes) return std::nullopt;
+  return parseStamp(std::string(bytes->begin(), bytes->end()), maxFiles);
+}
+
 class Unpacker {
  public:
-  Unpacker(const UnpackLimits& limits) : limits_(limits) {}
+  explicit Unpacker(const UnpackOptions& options) : options_(options) {}
 
   UnpackResult run(const std::string& archive, const std::string& targetDir, const std::string& password) {
     UnpackResult result;
     std::error_code ec;
     fs::create_directories(targetDir, ec);
+    const int madeError = ec.value();
     target_ = fs::weakly_canonical(fs::absolute(targetDir, ec), ec);
-    if (ec || !fs::is_directory(target_)) return failed(result, "cannot use the unpacking directory " + targetDir);
+    if (ec || !fs::is_directory(target_))
+      return failed(result, writeFailure(madeError ? madeError : EACCES), "cannot use the unpacking directory " + targetDir);
+
+    DirectoryLock lock;
+    if (!lock.acquire(target_, options_.cancel)) return failed(result, UnpackFailure::Cancelled, "cancelled");
+    removeStaleStaging(target_);
+
+    // The cache may already hold this very archive: then nothing is written at all.
+    const std::optional<ArchiveId> id = identifyArchive(archive);
+    const std::optional<UnpackStamp> stamp = readStamp(target_, options_.limits.maxEntries);
+    std::string why;
+    const bool intact = stamp && stampedFilesIntact(*stamp, target_.string(), &why);
+    if (id && intact && stamp->archive == *id) return fromCache(result, *stamp, "it already holds " + archive);
+    struct stat st {};
+    if (!id && ::stat(archive.c_str(), &st) != 0) {
+      if (intact)
+        return fromCache(result, *stamp, archive + " is missing; using the files unpacked from " + stamp->archivePath);
+      return failed(result, UnpackFailure::NoArchive, "cannot open " + archive + ": " + std::strerror(errno));
+    }
+    if (stamp && !intact) eng::log("unpack: the cache in %s is incomplete (%s); unpacking again", target_.c_str(), why.c_str());
 
     int err = 0;
     std::unique_ptr<zip_t, ZipCloser> za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
-    if (!za) {
-      zip_error_t ze;
-      zip_error_init_with_code(&ze, err);
-      std::string why = zip_error_strerror(&ze);
-      zip_error_fini(&ze);
-      return failed(result, "cannot open " + archive + ": " + why);
-    }
+    if (!za) return failed(result, UnpackFailure::Damaged, "cannot open " + archive + ": " + zipOpenError(err));
     if (!password.empty() && zip_set_default_password(za.get(), password.c_str()) != 0)
-      return failed(result, "cannot set the archive password");
+      return failed(result, UnpackFailure::Damaged, "cannot set the archive password");
 
     std::vector<Planned> plan;
     if (!makePlan(za.get(), plan, result)) return result;
 
-    std::string stagingTemplate = (target_ / ".unpack-XXXXXX").string();
-    if (!mkdtemp(stagingTemplate.data())) return failed(result, "cannot make a staging directory in " + target_.string());
+    std::string stagingTemplate = (target_ / (std::string(kStagingPrefix) + "XXXXXX")).string();
+    if (!mkdtemp(stagingTemplate.data()))
+      return failed(result, writeFailure(errno), "cannot make a staging directory in " + target_.string() + ": " +
+                                                     std::strerror(errno));
     staging_ = stagingTemplate;
 
-    const bool ok = extractAll(za.get(), plan, result) && moveIntoPlace(plan, result);
+    const bool ok = makeDirectories(plan, result) && extractAll(archive, password, za.get(), plan, result) &&
+                    syncStaged(plan, result) && moveIntoPlace(plan, result) && writeStamp(archive, id, plan, result);
     fs::remove_all(staging_, ec);
     if (!ok) return result;
     result.ok = true;
@@ -89,141 +206,232 @@ class Unpacker {
   }
 
  private:
-  UnpackResult& failed(UnpackResult& r, const std::string& why) {
+  UnpackResult& failed(UnpackResult& r, UnpackFailure kind, const std::string& why) {
     r.ok = false;
+    r.failure = kind;
     r.error = why;
     return r;
   }
 
+  UnpackResult& fromCache(UnpackResult& r, const UnpackStamp& stamp, const std::string& why) {
+    r.ok = true;
+    r.fromCache = true;
+    r.files = stamp.files.size();
+    for (const UnpackStamp::File& f : stamp.files) r.bytes += f.size;
+    eng::log("unpack: nothing to do in %s: %s", target_.c_str(), why.c_str());
+    return r;
+  }
+
+  bool cancelled() const { return options_.cancel && options_.cancel->load(); }
+
   bool makePlan(zip_t* za, std::vector<Planned>& plan, UnpackResult& result) {
     const zip_int64_t count = zip_get_num_entries(za, 0);
-    if (count < 0 || static_cast<uint64_t>(count) > limits_.maxEntries) {
-      failed(result, "the archive has too many entries");
-      return false;
-    }
+    if (count < 0 || static_cast<uint64_t>(count) > options_.limits.maxEntries)
+      return failed(result, UnpackFailure::Damaged, "the archive has too many entries"), false;
     uint64_t declaredTotal = 0;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
       zip_stat_t st;
       zip_stat_init(&st);
-      if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-        failed(result, "entry " + std::to_string(i) + " cannot be read");
-        return false;
-      }
+      if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        return failed(result, UnpackFailure::Damaged, "entry " + std::to_string(i) + " cannot be read"), false;
       const std::string name = st.name;
       std::string why;
       std::optional<std::string> rel = checkEntryName(name, &why);
-      if (!rel) {
-        failed(result, "entry '" + name + "' refused: " + why);
-        return false;
-      }
-      if (!staysInside(target_, *rel)) {
-        failed(result, "entry '" + name + "' refused: it leads outside the unpacking directory");
-        return false;
-      }
-      if (isLink(za, i)) {
-        failed(result, "entry '" + name + "' refused: links are not unpacked");
-        return false;
-      }
+      if (!rel) return failed(result, UnpackFailure::Damaged, "entry '" + name + "' refused: " + why), false;
+      if (!staysInside(target_, *rel))
+        return failed(result, UnpackFailure::Damaged, "entry '" + name + "' refused: it leads outside the unpacking directory"),
+               false;
+      if (isLink(za, i)) return failed(result, UnpackFailure::Damaged, "entry '" + name + "' refused: links are not unpacked"), false;
+      // The unpacker's own names are never taken from an archive.
+      const std::string top = rel->substr(0, rel->find('/'));
+      if (top == kUnpackStamp || top.rfind(kStagingPrefix, 0) == 0 ||
+          top.rfind(std::string(kUnpackStamp) + ".tmp", 0) == 0)
+        return failed(result, UnpackFailure::Damaged, "entry '" + name + "' refused: a name the unpacker keeps for itself"),
+               false;
       const bool directory = rel->back() == '/';
       const zip_uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-      if (!directory && declared > limits_.maxEntryBytes) {
-        failed(result, "entry '" + name + "' refused: declared size over the limit");
-        return false;
-      }
+      if (!directory && declared > options_.limits.maxEntryBytes)
+        return failed(result, UnpackFailure::Damaged, "entry '" + name + "' refused: declared size over the limit"), false;
       declaredTotal += declared;
-      if (declaredTotal > limits_.maxTotalBytes) {
-        failed(result, "the archive's declared size is over the limit");
-        return false;
-      }
+      if (declaredTotal > options_.limits.maxTotalBytes)
+        return failed(result, UnpackFailure::Damaged, "the archive's declared size is over the limit"), false;
       plan.push_back({i, *rel, directory, declared});
     }
     return true;
   }
 
-  bool extractAll(zip_t* za, const std::vector<Planned>& plan, UnpackResult& result) {
-    std::vector<char> buffer(1 << 16);
-    uint64_t total = 0;
+  // Every folder first, on one thread, so the workers only ever write files.
+  bool makeDirectories(const std::vector<Planned>& plan, UnpackResult& result) {
     for (const Planned& p : plan) {
-      const fs::path out = staging_ / p.rel;
       std::error_code ec;
-      if (p.directory) {
-        fs::create_directories(out, ec);
-        if (ec) return failed(result, "cannot make directory for '" + p.rel + "'"), false;
-        continue;
-      }
-      fs::create_directories(out.parent_path(), ec);
-      if (ec) return failed(result, "cannot make directory for '" + p.rel + "'"), false;
-
-      std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(za, p.index, 0));
-      if (!in) return failed(result, "entry '" + p.rel + "' cannot be opened: " + zip_strerror(za)), false;
-      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) return failed(result, "cannot write '" + p.rel + "': " + std::strerror(errno)), false;
-
-      uint64_t entryBytes = 0;
-      bool ok = true;
-      std::string why;
-      for (;;) {
-        const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-        if (n < 0) {
-          ok = false;
-          why = std::string("read failed: ") + zip_file_strerror(in.get());
-          break;
-        }
-        if (n == 0) break;
-        entryBytes += static_cast<uint64_t>(n);
-        total += static_cast<uint64_t>(n);
-        if (entryBytes > limits_.maxEntryBytes || total > limits_.maxTotalBytes) {
-          ok = false;
-          why = "inflates past the size limit";
-          break;
-        }
-        if (!writeAll(fd, buffer.data(), static_cast<size_t>(n))) {
-          ok = false;
-          why = std::string("write failed: ") + std::strerror(errno);
-          break;
-        }
-      }
-      if (ok && entryBytes != p.declared) {
-        ok = false;
-        why = "inflated size differs from the declared one";
-      }
-      if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        why = std::string("write failed: ") + std::strerror(errno);
-      }
-      ::close(fd);
-      if (ok && zip_fclose(in.release()) != 0) {
-        ok = false;
-        why = "checksum or read error at the end";
-      }
-      if (!ok) return failed(result, "entry '" + p.rel + "': " + why), false;
-      ++result.files;
+      fs::create_directories(p.directory ? staging_ / p.rel : (staging_ / p.rel).parent_path(), ec);
+      if (ec) return failed(result, writeFailure(ec.value()), "cannot make directory for '" + p.rel + "': " + ec.message()), false;
     }
-    result.bytes = total;
     return true;
   }
 
+  // What the workers share: the first failure wins and stops the others.
+  struct Shared {
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> total{0};
+    std::atomic<uint64_t> files{0};
+    std::mutex mutex;
+    bool failed = false;
+    UnpackFailure failure = UnpackFailure::None;
+    std::string error;
+    void fail(UnpackFailure kind, const std::string& why) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!failed) {
+        failed = true;
+        failure = kind;
+        error = why;
+      }
+      stop = true;
+    }
+  };
+
+  bool extractAll(const std::string& archive, const std::string& password, zip_t* first, const std::vector<Planned>& plan,
+                  UnpackResult& result) {
+    std::vector<const Planned*> files;
+    for (const Planned& p : plan)
+      if (!p.directory) files.push_back(&p);
+    const unsigned threads = workerCount(options_.threads, files.size());
+    // Worker 0 is the calling thread with the handle already open; each other opens its own.
+    std::vector<std::unique_ptr<zip_t, ZipCloser>> handles(threads);
+    for (unsigned w = 1; w < threads; ++w) {
+      int err = 0;
+      handles[w].reset(zip_open(archive.c_str(), ZIP_RDONLY, &err));
+      if (!handles[w]) return failed(result, UnpackFailure::Damaged, "cannot open " + archive + ": " + zipOpenError(err)), false;
+      if (!password.empty()) zip_set_default_password(handles[w].get(), password.c_str());
+    }
+    Shared shared;
+    std::vector<std::vector<char>> buffers(threads, std::vector<char>(1 << 16));
+    forEachOnThreads(files.size(), threads, shared.stop, [&](unsigned w, size_t i) {
+      extractOne(w == 0 ? first : handles[w].get(), *files[i], buffers[w], shared);
+    });
+    if (!shared.failed && cancelled()) shared.fail(UnpackFailure::Cancelled, "cancelled");
+    if (shared.failed) return failed(result, shared.failure, shared.error), false;
+    result.files = shared.files;
+    result.bytes = shared.total;
+    return true;
+  }
+
+  void extractOne(zip_t* za, const Planned& p, std::vector<char>& buffer, Shared& shared) {
+    if (cancelled()) return shared.fail(UnpackFailure::Cancelled, "cancelled");
+    const fs::path out = staging_ / p.rel;
+    std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(za, p.index, 0));
+    if (!in) return shared.fail(UnpackFailure::Damaged, "entry '" + p.rel + "' cannot be opened: " + zip_strerror(za));
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return shared.fail(writeFailure(errno), "cannot write '" + p.rel + "': " + std::strerror(errno));
+
+    uint64_t entryBytes = 0;
+    std::optional<UnpackFailure> failure;
+    std::string why;
+    for (;;) {
+      if (cancelled()) {
+        failure = UnpackFailure::Cancelled;
+        why = "cancelled";
+        break;
+      }
+      const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
+      if (n < 0) {
+        failure = UnpackFailure::Damaged;
+        why = std::string("read failed: ") + zip_file_strerror(in.get());
+        break;
+      }
+      if (n == 0) break;
+      entryBytes += static_cast<uint64_t>(n);
+      const uint64_t total = shared.total += static_cast<uint64_t>(n);
+      if (entryBytes > options_.limits.maxEntryBytes || total > options_.limits.maxTotalBytes) {
+        failure = UnpackFailure::Damaged;
+        why = "inflates past the size limit";
+        break;
+      }
+      if (!writeAll(fd, buffer.data(), static_cast<size_t>(n))) {
+        failure = writeFailure(errno);
+        why = std::string("write failed: ") + std::strerror(errno);
+        break;
+      }
+    }
+    if (!failure && entryBytes != p.declared) {
+      failure = UnpackFailure::Damaged;
+      why = "inflated size differs from the declared one";
+    }
+    if (::close(fd) != 0 && !failure) {
+      failure = writeFailure(errno);
+      why = std::string("write failed: ") + std::strerror(errno);
+    }
+    if (!failure && zip_fclose(in.release()) != 0) {
+      failure = UnpackFailure::Damaged;
+      why = "checksum or read error at the end";
+    }
+    if (failure) return shared.fail(*failure, *failure == UnpackFailure::Cancelled ? why : "entry '" + p.rel + "': " + why);
+    const uint64_t done = ++shared.files;
+    if (options_.progress) options_.progress(done);
+  }
+
+  // The one sync of a real unpack: every file (on the workers, so the file system can take
+  // them together), before any of them takes its final name.
+  bool syncStaged(const std::vector<Planned>& plan, UnpackResult& result) {
+    if (cancelled()) return failed(result, UnpackFailure::Cancelled, "cancelled"), false;
+    std::vector<const Planned*> files;
+    for (const Planned& p : plan)
+      if (!p.directory) files.push_back(&p);
+    Shared shared;
+    forEachOnThreads(files.size(), workerCount(options_.threads, files.size()), shared.stop, [&](unsigned, size_t i) {
+      const fs::path path = staging_ / files[i]->rel;
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0 || ::fsync(fd) != 0) shared.fail(writeFailure(errno), "cannot sync '" + files[i]->rel + "': " + std::strerror(errno));
+      if (fd >= 0) ::close(fd);
+    });
+    if (shared.failed) return failed(result, shared.failure, shared.error), false;
+    if (cancelled()) return failed(result, UnpackFailure::Cancelled, "cancelled"), false;
+    return true;
+  }
+
+  // From here on the old stamp no longer describes the files, so it goes first; the renames
+  // are not cancelled halfway (they take milliseconds), and the new stamp comes after them.
   bool moveIntoPlace(const std::vector<Planned>& plan, UnpackResult& result) {
+    const fs::path oldStamp = target_ / kUnpackStamp;
+    if (::unlink(oldStamp.c_str()) == 0) eng::FileUtils::syncDirectory(target_.string());
+    std::set<std::string> touched{target_.string()};
     for (const Planned& p : plan) {
       const fs::path to = target_ / p.rel;
       std::error_code ec;
       if (p.directory) {
         fs::create_directories(to, ec);
-        if (ec) return failed(result, "cannot make directory '" + p.rel + "'"), false;
+        if (ec) return failed(result, writeFailure(ec.value()), "cannot make directory '" + p.rel + "'"), false;
         continue;
       }
       fs::create_directories(to.parent_path(), ec);
       // A directory already in the cache that is a link could still lead outside.
       const fs::path parent = fs::weakly_canonical(to.parent_path(), ec);
       if (ec || (parent != target_ && !staysInside(target_, fs::relative(parent, target_, ec).string())))
-        return failed(result, "'" + p.rel + "' would land outside the unpacking directory"), false;
+        return failed(result, UnpackFailure::Damaged, "'" + p.rel + "' would land outside the unpacking directory"), false;
       if (::rename((staging_ / p.rel).c_str(), to.c_str()) != 0)
-        return failed(result, "cannot move '" + p.rel + "' into place: " + std::strerror(errno)), false;
+        return failed(result, writeFailure(errno), "cannot move '" + p.rel + "' into place: " + std::strerror(errno)), false;
+      touched.insert(parent.string());
     }
+    for (const std::string& dir : touched) eng::FileUtils::syncDirectory(dir);
     return true;
   }
 
-  UnpackLimits limits_;
+  bool writeStamp(const std::string& archive, const std::optional<ArchiveId>& id, const std::vector<Planned>& plan,
+                  UnpackResult& result) {
+    if (!id) return true;   // an archive we could open but not identify: unpacked, never trusted later
+    UnpackStamp stamp;
+    stamp.archive = *id;
+    stamp.archivePath = fs::absolute(archive).lexically_normal().string();
+    for (const Planned& p : plan)
+      if (!p.directory) stamp.files.push_back({p.rel, p.declared});
+    const std::string text = formatStamp(stamp);
+    if (!eng::FileUtils::writeFileAtomic((target_ / kUnpackStamp).string(), text.data(), text.size()))
+      return failed(result, writeFailure(errno), "cannot write the stamp in " + target_.string() + ": " + std::strerror(errno)),
+             false;
+    return true;
+  }
+
+  const UnpackOptions& options_;
   fs::path target_;
   fs::path staging_;
 };
@@ -258,8 +466,9 @@ std::optional<std::string> checkEntryName(const std::string& name, std::string* 
 }
 
 UnpackResult unpackArchive(const std::string& archive, const std::string& targetDir, const std::string& password,
-                           const UnpackLimits& limits) {
-  UnpackResult r = Unpacker(limits).run(archive, targetDir, password);
+                           const UnpackOptions& options) {
+  UnpackResult r = Unpacker(options).run(archive, targetDir, password);
+  if (r.ok && r.fromCache) return r;   // said so already
   if (r.ok)
     eng::log("unpack: %llu files, %llu bytes into %s", static_cast<unsigned long long>(r.files),
              static_cast<unsigned long long>(r.bytes), targetDir.c_str());

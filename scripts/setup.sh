@@ -12,7 +12,8 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libzip-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   fontconfig fonts-liberation fonts-lohit-deva
   lame espeak-ng
-  xvfb xauth
+  p7zip-full
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -11,7 +11,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
 cmake --build build/debug -j "$jobs"
 mkdir -p build
-(cd build/debug && ctest --output-on-failure -j "$jobs" --timeout 600) | tee build/ctest.log
+# ctest runs one test per core, each with its own llvmpipe: two rasteriser threads apiece keep
+# the machine from running cores x cores threads (which starved the real-time waits).
+(cd build/debug && LP_NUM_THREADS="${LP_NUM_THREADS:-2}" ctest --output-on-failure -j "$jobs" --timeout 600) | tee build/ctest.log
 total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' build/ctest.log | tail -1)
 
 # The browser build: the engine's unit tests under node, then the page end to end in Debian's

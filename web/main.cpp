@@ -119,27 +119,7 @@ class WebHost : public host::PlayerTarget {
   }
 
   void touch(eng::TouchPhase phase, int id, eng::Vec2 p) override {
-    eng::TouchDispatcher& touches = engine_->director().getTouchDispatcher();
-    auto taken = std::find(hostFingers_.begin(), hostFingers_.end(), id);
-    if (phase == eng::TouchPhase::Began) {
-      if (services_->moreButton().hit(p, windowSize())) {
-        services_->moreButton().click();
-        hostFingers_.push_back(id);
-        return;
-      }
-      touches.touchBegan(id, p);
-      return;
-    }
-    if (taken != hostFingers_.end()) {
-      if (phase != eng::TouchPhase::Moved) hostFingers_.erase(taken);
-      return;
-    }
-    switch (phase) {
-      case eng::TouchPhase::Moved: touches.touchMoved(id, p); break;
-      case eng::TouchPhase::Ended: touches.touchEnded(id, p); break;
-      case eng::TouchPhase::Cancelled: touches.touchCancelled(id, p); break;
-      case eng::TouchPhase::Began: break;
-    }
+    touches_.route(engine_->director().getTouchDispatcher(), services_->moreButton(), windowSize(), phase, id, p);
   }
 
   bool saveShot(const std::string& path) override {
@@ -147,6 +127,13 @@ class WebHost : public host::PlayerTarget {
     if (!renderer) return false;
     draw();
     return host::writeFrame(*renderer, window_->width(), window_->height(), path);
+  }
+
+  eng::Image currentFrame() override {
+    eng::Renderer* renderer = engine_->renderer();
+    if (!renderer) return {};
+    draw();
+    return host::readFrame(*renderer, window_->width(), window_->height());
   }
 
   std::string runningSceneName() const override {
@@ -208,7 +195,7 @@ class WebHost : public host::PlayerTarget {
   std::unique_ptr<web::WebServices> services_;
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;
-  std::vector<int> hostFingers_;
+  host::HostTouches touches_;
   bool scripted_ = false;
   double last_ = 0, carry_ = 0;
   int sinceSync_ = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
+#include "host/host_methods.h"
 #include "shell/NativeInterface.h"
 
 namespace web {
@@ -80,58 +81,20 @@ WebServices::WebServices(ServicesConfig config) : config_(std::move(config)) {}
 WebServices::~WebServices() { hostRegistry().clear(); }
 
 void WebServices::registerAll() {
-  using hostmethod::Id;
-  HostRegistry& registry = hostRegistry();
-  auto add = [&registry](const Id& id, HostMethod method) { registry.registerMethod(id.name, id.signature, std::move(method)); };
-  auto text = [](const std::vector<HostValue>& args, size_t i) -> std::string {
-    if (i < args.size())
-      if (auto* s = std::get_if<std::string>(&args[i])) return *s;
-    return {};
-  };
-
-  add(hostmethod::kGetCashPath, [this](const std::vector<HostValue>&) { return HostValue{config_.cacheDir}; });
+  host::HostMethodHandlers h;
+  h.cachePath = [this] { return config_.cacheDir; };
   // The archive is a desktop concern: the page brought the files themselves.
-  add(hostmethod::kUnzipResources, [this](const std::vector<HostValue>&) {
+  h.unzip = [this](const std::string&) {
     const bool ok = packInPlace();
     eng::log("unpack: %s", ok ? "the asset pack is in place" : "the asset pack is missing");
     NativeInterface::nativeUnzipCallBack(ok);
-    return HostValue{};
-  });
-  add(hostmethod::kSaveImageToLibrary, [this](const std::vector<HostValue>&) {
-    saveToGallery();
-    return HostValue{};
-  });
-  add(hostmethod::kOpenShare, [this](const std::vector<HostValue>&) {
-    share();
-    return HostValue{};
-  });
-  add(hostmethod::kShowMoreButton, [this](const std::vector<HostValue>& args) {
-    int32_t which = 2;
-    if (!args.empty())
-      if (auto* v = std::get_if<int32_t>(&args[0])) which = *v;
-    more_.show(which);
-    return HostValue{};
-  });
-  add(hostmethod::kHideMoreButton, [this](const std::vector<HostValue>&) {
-    more_.hide();
-    return HostValue{};
-  });
-  add(hostmethod::kAnalyticsScreen, [text](const std::vector<HostValue>& args) {
-    eng::log("analytics: screen %s", text(args, 0).c_str());
-    return HostValue{};
-  });
-  add(hostmethod::kShowRatePrompt, [](const std::vector<HostValue>&) {
-    eng::log("rating: the player was asked for a rating");
-    return HostValue{};
-  });
-  add(hostmethod::kStartServices, [](const std::vector<HostValue>&) {
-    eng::log("platform services: crash reports, rating prompt and analytics started (log only in the browser)");
-    return HostValue{};
-  });
-  add(hostmethod::kMessageBox, [this, text](const std::vector<HostValue>& args) {
-    message(text(args, 1), text(args, 0));
-    return HostValue{};
-  });
+  };
+  h.saveToGallery = [this] { saveToGallery(); };
+  h.share = [this] { share(); };
+  h.message = [this](const std::string& title, const std::string& text) { message(title, text); };
+  h.moreButton = &more_;
+  h.where = "in the browser";
+  host::registerHostMethods(std::move(h));
 }
 
 bool WebServices::packInPlace() const {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "makeup/MakeUpView.h"
 #include "shell/LookState.h"
@@ -291,6 +293,18 @@ constexpr TintRow kTints[] = {
 
 // The eye layers that blink; the tools pause them while over the eyes.
 constexpr M::Part kOpenEyes[] = {M::EyeBack, M::EyeColourLayer, M::PlainLashes, M::LashesOpen};
+
+// A picture name from a pattern with one or two numbers.
+inline std::string numbered(const char* pattern, int a) {
+  char name[96];
+  std::snprintf(name, sizeof name, pattern, a);
+  return name;
+}
+inline std::string numbered(const char* pattern, int a, int b) {
+  char name[96];
+  std::snprintf(name, sizeof name, pattern, a, b);
+  return name;
+}
 
 inline const ThumbRow* listFor(int category, int set) {
   for (const ThumbRow& row : kThumbs)

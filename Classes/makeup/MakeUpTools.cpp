@@ -24,12 +24,6 @@ const eng::Vec2 kToolsAway{5000000.f, 500000.f};   // glow brush and gloss stick
 const eng::Vec2 kBrushAway{5000.f, 5000.f};         // brush and probe between strokes
 const eng::Vec2 kPencilAway{20000.f, 20000.f};
 
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
-
 void playEffect(const char* name) { eng::Engine::get().audio().playEffect(name, false, 1.f, 0.f, 1.f); }
 
 bool meets(const eng::Node* a, const eng::Node* b) { return a->getBoundingBox().intersectsRect(b->getBoundingBox()); }
@@ -43,7 +37,35 @@ uint8_t growTowardsFull(uint8_t opacity, int by) {
   return opacity > 240 ? 255 : static_cast<uint8_t>(opacity + by);
 }
 
+// The remover's step: 5 off while the opacity is 10 or more; false below that, when the
+// make-up is removed instead.
+bool fadeStep(eng::Node* layer) {
+  if (layer->getOpacity() < 10) return false;
+  layer->setOpacity(layer->getOpacity() - 5);
+  return true;
+}
+
 }  // namespace
+
+// The two glow tools: each counted move over its target steps the layer's opacity towards
+// full, and the first time it gets there the tool completes and goes back to its button.
+struct GlowTool {
+  MakeUpView::Part layer;
+  int by;                          // opacity per counted move
+  bool LookState::*applied;        // the look-state flag the glow sets
+  bool MakeUpView::*held;
+  bool MakeUpView::*done;
+  MakeUpView::DragSprite drag;
+  MakeUpView::ButtonId button;
+  const char* buttonImage;
+  const char* emptyImage;          // the button while the tool is in the hand
+};
+constexpr GlowTool kEyeGlow{MakeUpView::EyeGlowLayer, 3, &LookState::IsEyeGlow, &MakeUpView::eyeGlowHeld,
+                            &MakeUpView::eyeGlowDone, MakeUpView::GlowBrushDrag, MakeUpView::GlowBrushButton,
+                            "btn_makeup_eyeshadow_glow.png", "btn_makeup_eyeshadow_glow_empty.png"};
+constexpr GlowTool kLipGloss{MakeUpView::LipGloss, 5, &LookState::IsLipGlowApply, &MakeUpView::lipGlowHeld,
+                             &MakeUpView::lipGlowDone, MakeUpView::GlossDrag, MakeUpView::LipGlossButton,
+                             "btn_makeup_lipglow.png", "btn_makeup_lipglow_empty.png"};
 
 void MakeUpView::drawTexcher(eng::RenderTexture& canvas) { stampInto(canvas, *brush_); }
 
@@ -113,17 +135,14 @@ bool MakeUpView::takeTool(ButtonId button) {
       setRemoverButtons("btn_makeup_remover_empty.png");
       return true;
     case GlowBrushButton:
+    case LipGlossButton: {
+      const GlowTool& tool = button == GlowBrushButton ? kEyeGlow : kLipGloss;
       sidePanel_->setPosition(design(0, -8000));
       playEffect("btn.mp3");
-      eyeGlowHeld = true;
-      buttons_[GlowBrushButton]->setTexture("btn_makeup_eyeshadow_glow_empty.png");
+      this->*tool.held = true;
+      buttons_[tool.button]->setTexture(tool.emptyImage);
       return true;
-    case LipGlossButton:
-      sidePanel_->setPosition(design(0, -8000));
-      playEffect("btn.mp3");
-      lipGlowHeld = true;
-      buttons_[LipGlossButton]->setTexture("btn_makeup_lipglow_empty.png");
-      return true;
+    }
     default:
       return false;
   }
@@ -192,6 +211,22 @@ void MakeUpView::onTouchMoved(const eng::Touch& touch) {
   if (removerHeld) moveRemover();
 }
 
+bool MakeUpView::paintGlow(const GlowTool& tool, eng::Vec2 burstAt) {
+  LookState& state = look();
+  eng::Node* layer = parts_[tool.layer].get();
+  if (layer->getOpacity() != 0) state.*tool.applied = true;
+  layer->setOpacity(growTowardsFull(layer->getOpacity(), tool.by));
+  if (layer->getOpacity() != 255 || this->*tool.done) return false;
+  state.*tool.applied = true;
+  burst(burstAt);
+  this->*tool.done = true;
+  layer->setOpacity(254);
+  this->*tool.held = false;
+  drags_[tool.drag]->setPosition(kToolsAway);
+  buttons_[tool.button]->setTexture(tool.buttonImage);
+  return true;
+}
+
 void MakeUpView::moveGlowBrush() {
   if (!eyeGlowHeld || !controlsShown()) return;
   eng::Sprite* brush = drags_[GlowBrushDrag].get();
@@ -206,20 +241,7 @@ void MakeUpView::moveGlowBrush() {
   else
     resumeEyes();
   if (!overEyes) return;
-  LookState& state = look();
-  eng::Node* glow = parts_[EyeGlowLayer].get();
-  if (glow->getOpacity() != 0) state.IsEyeGlow = true;
-  glow->setOpacity(growTowardsFull(glow->getOpacity(), 3));
-  if (glow->getOpacity() == 255 && !eyeGlowDone) {
-    resumeEyes();
-    state.IsEyeGlow = true;
-    burst(design(418, 614));
-    eyeGlowDone = true;
-    glow->setOpacity(254);
-    eyeGlowHeld = false;
-    brush->setPosition(kToolsAway);
-    buttons_[GlowBrushButton]->setTexture("btn_makeup_eyeshadow_glow.png");
-  }
+  if (paintGlow(kEyeGlow, design(418, 614))) resumeEyes();   // the brush goes back; the eyes open
 }
 
 void MakeUpView::moveLipGloss() {
@@ -229,20 +251,7 @@ void MakeUpView::moveLipGloss() {
   probe_->setScale(2.f * sx_);
   probe_->setPosition(offset(-60, 25));
   probe_->setLocalZOrder(stick->getLocalZOrder());
-  if (!meets(probe_.get(), lips_.sprite.get())) return;
-  LookState& state = look();
-  eng::Node* gloss = parts_[LipGloss].get();
-  if (gloss->getOpacity() != 0) state.IsLipGlowApply = true;
-  gloss->setOpacity(growTowardsFull(gloss->getOpacity(), 5));
-  if (gloss->getOpacity() == 255 && !lipGlowDone) {
-    state.IsLipGlowApply = true;
-    burst(lips_.sprite->getPosition());
-    lipGlowDone = true;
-    gloss->setOpacity(254);
-    lipGlowHeld = false;
-    stick->setPosition(kToolsAway);
-    buttons_[LipGlossButton]->setTexture("btn_makeup_lipglow.png");
-  }
+  if (meets(probe_.get(), lips_.sprite.get())) paintGlow(kLipGloss, lips_.sprite->getPosition());
 }
 
 void MakeUpView::moveRemover() {
@@ -267,10 +276,7 @@ void MakeUpView::moveRemover() {
       closeEyesWhenOver();
       eng::Node* lashes = parts_[LashesOpen].get();
       if (!overEyes || lashes->getOpacity() == 0) break;
-      if (lashes->getOpacity() >= 10)
-        lashes->setOpacity(lashes->getOpacity() - 5);
-      else
-        removeLashes();
+      if (!fadeStep(lashes)) removeLashes();
       eng::Node* plain = parts_[PlainLashes].get();
       plain->setOpacity(growTowardsFull(plain->getOpacity(), 5));
       break;
@@ -283,27 +289,18 @@ void MakeUpView::moveRemover() {
       auto fadeGlow = [glow] { glow->setOpacity(glow->getOpacity() >= 10 ? glow->getOpacity() - 5 : 0); };
       if (glow->getOpacity() != 0) {
         fadeGlow();
-        if (glow->getOpacity() >= 10)
-          glow->setOpacity(glow->getOpacity() - 5);
-        else
-          removeEyeMakeup();
+        if (!fadeStep(glow)) removeEyeMakeup();
       }
       if (shadow->getOpacity() != 0) {
         fadeGlow();
-        if (shadow->getOpacity() >= 10)
-          shadow->setOpacity(shadow->getOpacity() - 5);
-        else
-          removeEyeMakeup();
+        if (!fadeStep(shadow)) removeEyeMakeup();
       }
       break;
     }
     case 5: {
       eng::Node* cheek = parts_[CheekGlowLayer].get();
       if (!meets(remover, parts_[CheekRegion].get()) || cheek->getOpacity() == 0) break;
-      if (cheek->getOpacity() >= 10)
-        cheek->setOpacity(cheek->getOpacity() - 5);
-      else
-        removeCheekGlow();
+      if (!fadeStep(cheek)) removeCheekGlow();
       break;
     }
     case 6: {

@@ -43,17 +43,6 @@ constexpr float kLeaveDelay = 1.5f;
 constexpr uint8_t kArrowOff = 150;
 constexpr uint8_t kPagingOff = 100;
 
-std::string numbered(const char* pattern, int a) {
-  char name[96];
-  std::snprintf(name, sizeof name, pattern, a);
-  return name;
-}
-std::string numbered(const char* pattern, int a, int b) {
-  char name[96];
-  std::snprintf(name, sizeof name, pattern, a, b);
-  return name;
-}
-
 void playEffect(const std::string& name) { eng::Engine::get().audio().playEffect(name, false, 1.f, 0.f, 1.f); }
 
 // The point in the node's parent space: what the player sees the node cover.

@@ -22,6 +22,8 @@
 #include "makeup/PaintedFeature.h"
 #include "toolkit/SettingsMenu.h"
 
+struct GlowTool;
+
 class MakeUpView : public eng::Layer {
  public:
   // The bride's layers, in creation order.
@@ -155,6 +157,8 @@ class MakeUpView : public eng::Layer {
   void takeLipstick(int n, eng::Node* thumb);
   void moveGlowBrush();
   void moveLipGloss();
+  // One counted move of a glow tool; true when it completed.
+  bool paintGlow(const GlowTool& tool, eng::Vec2 burstAt);
   void moveRemover();
   void removeEyeMakeup();
   void removeLashes();

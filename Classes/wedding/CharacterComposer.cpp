@@ -165,6 +165,16 @@ constexpr float kFaceScale = 0.3072f;
 constexpr float kPaintedScale = 0.3072f;
 constexpr float kPaintedX = 384.f, kPaintedY = 815.f;
 
+// A painted file the make-up left damaged (cut short, not a picture) must not put the
+// placeholder's checks on the bride's face: the default picture stands in. The engine's
+// line names the file. Decoding it now costs two small pictures at the most.
+bool paintedUsable(const std::string& path) {
+  if (!eng::FileUtils::isFileExist(path)) return false;
+  const eng::TexturePtr texture = eng::Engine::get().textures().addImage(path);
+  texture->load();
+  return !texture->isPlaceholder();
+}
+
 int itemOf(const LookState& state, Item item) { return item ? state.*item : 0; }
 
 std::string pictureFor(const LayerRow& row, const LookState& state) {
@@ -222,7 +232,7 @@ ComposedCharacter compose(std::span<const LayerRow> rows, std::span<const Id> cr
     const LayerRow& row = rows[static_cast<size_t>(id)];
     if (row.show == Show::OnlyWithLipGloss && !state.IsLipGlowApply) continue;
     const std::string painted = row.painted ? writable + row.painted : std::string();
-    const bool usePainted = !painted.empty() && eng::FileUtils::isFileExist(painted);
+    const bool usePainted = !painted.empty() && paintedUsable(painted);
     eng::Vec2 at = row.atCentre ? centre : options.reference->convertToWorldSpace({row.x, row.y});
     if (usePainted) at = options.reference->convertToWorldSpace({kPaintedX, kPaintedY});
     auto sprite = createSprite(out.container.get(), usePainted ? painted : pictureFor(row, state), at, -1, 0);

@@ -6,6 +6,7 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +32,13 @@ struct FramePacer {
   std::deque<EGLSyncKHR> fences;
 
   void start() {
+    // Only an EGL the process already uses: under GLX, SDL_GL_GetProcAddress hands out a stub
+    // for any name, and calling one for an EGL function crashes.
+    void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
     using GetDisplay = EGLDisplay (*)();
-    auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
-    auto queryString = reinterpret_cast<const char* (*)(EGLDisplay, EGLint)>(SDL_GL_GetProcAddress("eglQueryString"));
+    auto getDisplay = egl ? reinterpret_cast<GetDisplay>(dlsym(egl, "eglGetCurrentDisplay")) : nullptr;
+    auto queryString = egl ? reinterpret_cast<const char* (*)(EGLDisplay, EGLint)>(dlsym(egl, "eglQueryString")) : nullptr;
+    if (egl) dlclose(egl);   // NOLOAD took a reference of its own; SDL keeps the library loaded
     display = getDisplay ? getDisplay() : EGL_NO_DISPLAY;
     const char* extensions = display != EGL_NO_DISPLAY && queryString ? queryString(display, EGL_EXTENSIONS) : nullptr;
     if (extensions && std::strstr(extensions, "EGL_KHR_fence_sync")) {

@@ -200,32 +200,23 @@ struct Window::Impl {
     return EM_FALSE;
   }
 
-  void listen() {
-    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouse);
+  // Subscribes to the page's events, or (with `on` false) takes every subscription back.
+  void listen(bool on) {
+    void* self = on ? this : nullptr;
+    const auto mouse = on ? onMouse : nullptr;
+    const auto touch = on ? onTouch : nullptr;
+    emscripten_set_mousedown_callback(kCanvas, self, EM_TRUE, mouse);
     // Moves and the release are followed on the whole page, so a drag that leaves the
     // canvas still ends.
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
-    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
-    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onBlur);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
-  }
-
-  void unlisten() {
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(kCanvas, self, EM_TRUE, touch);
+    emscripten_set_touchend_callback(kCanvas, self, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(kCanvas, self, EM_TRUE, touch);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, on ? onVisibility : nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, on ? onBlur : nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, on ? onResize : nullptr);
   }
 };
 
@@ -272,13 +263,13 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
       im.width, im.height, red, green, blue, got.alpha ? 8 : 0, got.depth ? "on" : "off", got.stencil ? "on" : "off",
       got.antialias ? "on" : "off", s.red, s.green, s.blue, s.alpha, s.depth, s.stencil, s.samples);
   im.fitToPage();
-  im.listen();
+  im.listen(true);
   return self;
 }
 
 Window::~Window() {
   if (!impl_) return;
-  impl_->unlisten();
+  impl_->listen(false);
   if (impl_->context > 0) emscripten_webgl_destroy_context(impl_->context);
 }
 

@@ -213,47 +213,40 @@ struct TapCase {
   int category;
   int thumb;
   int index;
-  void (*applied)(DecorScene* scene, bool yes);
+  eng::Node* (*target)(DecorScene* scene);   // what the choice changes
+  bool shownBefore;
+  const char* before;   // its picture before and after (null for an emitter)
+  const char* after;
 };
 
+eng::Node* hall(DecorScene* s) { return static_cast<WeddingDay*>(s)->hallBackground(); }
+eng::Node* secondRoses(DecorScene* s) { return static_cast<WeddingDay*>(s)->roses(2); }
+template <DoliDecor::Part P>
+eng::Node* doliPart(DecorScene* s) { return static_cast<DoliDecor*>(s)->part(P); }
+
 const TapCase kTaps[] = {
-    {"hall 3", Where::Hall, 1, WeddingDay::kBackgrounds, 503, 3,
-     [](DecorScene* s, bool yes) {
-       EXPECT_EQ(static_cast<WeddingDay*>(s)->hallBackground()->getFileName(), yes ? "wedding_bg_3.png" : "wedding_bg_1.png");
-     }},
-    {"roses 2", Where::Hall, 1, WeddingDay::kFlowers, 402, 2,
-     [](DecorScene* s, bool yes) {
-       auto* w = static_cast<WeddingDay*>(s);
-       for (int n = 1; n <= WeddingDay::kRoseShowers; ++n) {
-         EXPECT_EQ(w->roses(n)->isVisible(), yes && n == 2) << n;
-         EXPECT_EQ(w->roses(n)->isActive(), yes && n == 2) << n;
-       }
-     }},
-    {"cushion 3", Where::Doli, 1, DoliDecor::kCushion, 503, 3,
-     [](DecorScene* s, bool yes) {
-       eng::Sprite* cushion = static_cast<DoliDecor*>(s)->part(DoliDecor::Cushion);
-       EXPECT_EQ(cushion->isVisible(), yes);
-       EXPECT_EQ(cushion->getFileName(), yes ? "doli_cushion_ (3).png" : "doli_cushion_ (1).png");
-     }},
-    {"curtain 4", Where::Doli, 1, DoliDecor::kCurtain, 404, 4,
-     [](DecorScene* s, bool yes) {
-       eng::Sprite* curtain = static_cast<DoliDecor*>(s)->part(DoliDecor::Curtain);
-       EXPECT_EQ(curtain->isVisible(), yes);
-       EXPECT_EQ(curtain->getFileName(), yes ? "doli_curtain_ (4).png" : "doli_curtain_ (1).png");
-     }},
-    {"garland 2", Where::Doli, 2, DoliDecor::kFlower, 702, 2,
-     [](DecorScene* s, bool yes) {
-       eng::Sprite* garland = static_cast<DoliDecor*>(s)->part(DoliDecor::Flower);
-       EXPECT_EQ(garland->isVisible(), yes);
-       EXPECT_EQ(garland->getFileName(), yes ? "doli_flower_ (2).png" : "doli_flower_ (1).png");
-     }},
-    {"top 4", Where::Doli, 2, DoliDecor::kTop, 804, 4,
-     [](DecorScene* s, bool yes) {
-       eng::Sprite* top = static_cast<DoliDecor*>(s)->part(DoliDecor::Top);
-       EXPECT_EQ(top->isVisible(), yes);
-       EXPECT_EQ(top->getFileName(), yes ? "doli_top_option_ (4).png" : "doli_top_option_ (1).png");
-     }},
+    {"hall 3", Where::Hall, 1, WeddingDay::kBackgrounds, 503, 3, hall, true, "wedding_bg_1.png", "wedding_bg_3.png"},
+    {"roses 2", Where::Hall, 1, WeddingDay::kFlowers, 402, 2, secondRoses, false, nullptr, nullptr},
+    {"cushion 3", Where::Doli, 1, DoliDecor::kCushion, 503, 3, doliPart<DoliDecor::Cushion>, false,
+     "doli_cushion_ (1).png", "doli_cushion_ (3).png"},
+    {"curtain 4", Where::Doli, 1, DoliDecor::kCurtain, 404, 4, doliPart<DoliDecor::Curtain>, false,
+     "doli_curtain_ (1).png", "doli_curtain_ (4).png"},
+    {"garland 2", Where::Doli, 2, DoliDecor::kFlower, 702, 2, doliPart<DoliDecor::Flower>, false,
+     "doli_flower_ (1).png", "doli_flower_ (2).png"},
+    {"top 4", Where::Doli, 2, DoliDecor::kTop, 804, 4, doliPart<DoliDecor::Top>, false,
+     "doli_top_option_ (1).png", "doli_top_option_ (4).png"},
 };
+
+void expectApplied(const TapCase& c, DecorScene* scene, bool yes) {
+  eng::Node* target = c.target(scene);
+  EXPECT_EQ(target->isVisible(), yes || c.shownBefore);
+  if (auto* sprite = dynamic_cast<eng::Sprite*>(target)) {
+    EXPECT_EQ(sprite->getFileName(), yes ? c.after : c.before);
+  }
+  if (auto* emitter = dynamic_cast<eng::ParticleSystem*>(target)) {
+    EXPECT_EQ(emitter->isActive(), yes);
+  }
+}
 
 TEST_F(Decor, AThumbnailTapRecordsAtOnceAndAppliesAFifthOfASecondLater) {
   for (const TapCase& c : kTaps) {
@@ -281,10 +274,10 @@ TEST_F(Decor, AThumbnailTapRecordsAtOnceAndAppliesAFifthOfASecondLater) {
     EXPECT_EQ(decor_->tapEffect()->getPosition().x, decor_->thumbnail(c.thumb)->getPosition().x);
     EXPECT_TRUE(decor_->tapEffect()->isActive());
     step(GameTest::framesFor(0.2f) - 2);
-    c.applied(decor_, false);
+    expectApplied(c, decor_, false);
     EXPECT_EQ(effectsPlayed("particle.mp3"), 0u);
     stepSeconds(0.05f);
-    c.applied(decor_, true);
+    expectApplied(c, decor_, true);
     EXPECT_EQ(effectsPlayed("particle.mp3"), 1u);
     const bool burst = !(c.where == Where::Hall && c.category == WeddingDay::kFlowers);
     EXPECT_EQ(emittersAtDepth(burstDepth), bursts + (burst ? 1u : 0u)) << "a sparkle or star burst";
@@ -324,7 +317,7 @@ TEST_F(Decor, EachHallAddsABurstThatRemovesItself) {
   w->ApplyIteam(WeddingDay::kBackgrounds, 2);
   EXPECT_EQ(w->hallBackground()->getFileName(), "wedding_bg_2.png");
   EXPECT_EQ(emittersAtDepth(0), before + 2);
-  stepSeconds(6.f);
+  stepSeconds(2.2f);   // 0.6 s of emission and particles of at most 1.3 s
   EXPECT_EQ(emittersAtDepth(0), before);
 }
 
@@ -347,23 +340,20 @@ TEST_F(Decor, ALaterRoseShowerReplacesTheFirstAndTheSameOneRestarts) {
 }
 
 TEST_F(Decor, PreviewHidesThePanelsAndTheSceneTakesNoTouch) {
+  const eng::Touch touch{1, {100, 100}, {100, 100}, {100, 100}};
   for (Where where : {Where::Hall, Where::Doli}) {
-  SCOPED_TRACE(where == Where::Hall ? "hall" : "doli");
-  DecorScene* w = where == Where::Hall ? static_cast<DecorScene*>(open<WeddingDay>()) : open<DoliDecor>();
-  tapNode(w->settings()->item(Item::Settings));
-  stepSeconds(0.7f);
-  tapNode(w->settings()->item(Item::Preview));
-  ASSERT_TRUE(look().isPreviewOn);
-  EXPECT_FALSE(w->bottomPanel()->isVisible());
-  EXPECT_FALSE(w->thumbnailPanel()->isVisible());
-  EXPECT_FALSE(w->categoryMenu()->isVisible());
-  EXPECT_FALSE(w->onTouchBegan(eng::Touch{1, {100, 100}, {100, 100}, {100, 100}}));
-  tapNode(w->settings()->item(Item::Preview));
-  EXPECT_FALSE(look().isPreviewOn);
-  EXPECT_TRUE(w->bottomPanel()->isVisible());
-  EXPECT_TRUE(w->thumbnailPanel()->isVisible());
-  EXPECT_TRUE(w->categoryMenu()->isVisible());
-  EXPECT_TRUE(w->onTouchBegan(eng::Touch{1, {100, 100}, {100, 100}, {100, 100}}));
+    SCOPED_TRACE(where == Where::Hall ? "hall" : "doli");
+    DecorScene* w = where == Where::Hall ? static_cast<DecorScene*>(open<WeddingDay>()) : open<DoliDecor>();
+    tapNode(w->settings()->item(Item::Settings));
+    stepSeconds(0.7f);
+    for (bool previewing : {true, false}) {
+      tapNode(w->settings()->item(Item::Preview));
+      ASSERT_EQ(look().isPreviewOn, previewing);
+      for (eng::Node* control : {static_cast<eng::Node*>(w->bottomPanel()), static_cast<eng::Node*>(w->thumbnailPanel()),
+                                 static_cast<eng::Node*>(w->categoryMenu())})
+        EXPECT_EQ(control->isVisible(), !previewing);
+      EXPECT_EQ(w->onTouchBegan(touch), !previewing);
+    }
   }
 }
 
@@ -518,7 +508,7 @@ TEST_F(Decor, TheLastCushionStaysAndEveryChoiceBurstsWithStars) {
     EXPECT_FLOAT_EQ(child->getScaleY(), sy());
   }
   EXPECT_EQ(stars, 2u);
-  stepSeconds(6.f);
+  stepSeconds(1.5f);   // 0.3 s of emission and particles of at most 0.9 s
   EXPECT_EQ(emittersAtDepth(500), 0u) << "the bursts remove themselves";
 }
 

@@ -136,7 +136,7 @@ TEST_F(Johar, SheFadesAtFiveAndAHalfAndIsGoneAtSixWhileTheFireGoesOn) {
   // Both altars loop on, and the fire was never stopped.
   for (eng::SkeletonAnimation* altar : {johar_->backAnimation(), johar_->frontAnimation()})
     EXPECT_EQ(altar->currentAnimation(0), "animation2");
-  stepSeconds(4.f);
+  stepSeconds(3.1f);   // a whole round of the loop
   for (eng::SkeletonAnimation* altar : {johar_->backAnimation(), johar_->frontAnimation()})
     EXPECT_EQ(altar->currentAnimation(0), "animation2");
   EXPECT_EQ(fireStops(), 0u);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,33 @@ TEST_F(Composer, OnlyOnePaintedFeatureKeepsTheOtherDefault) {
   const ComposedCharacter bride = composer::composeBride(look(), wedding({150, 90}));
   EXPECT_EQ(bride.layer(BrideLayer::Lips)->getFileName(), engine().files().writablePath() + "lipsmakeup.png");
   EXPECT_EQ(bride.layer(BrideLayer::Eyebrows)->getFileName(), "makeup_eye_brow_1.png");
+}
+
+TEST_F(Composer, ADamagedPaintedFileGivesTheDefaultPicture) {
+  // Not a picture at all, and a picture cut short after its header.
+  writePainted(writablePath() + "/lipsmakeup.png");
+  std::string png;
+  {
+    std::ifstream in(writablePath() + "/lipsmakeup.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ofstream(writablePath() + "/lipsmakeup.png", std::ios::binary | std::ios::trunc) << png.substr(0, 60);
+  std::ofstream(writablePath() + "/eyebrowmakeup.png") << "not a picture";
+  const ComposedCharacter bride = composer::composeBride(look(), wedding({150, 90}));
+  struct Case { BrideLayer layer; const char* picture; float x, y; };
+  constexpr Case kCases[] = {{BrideLayer::Lips, "makeup_lipstick_1.png", 377.5f, 809},
+                             {BrideLayer::Eyebrows, "makeup_eye_brow_1.png", 377.5f, 853.5f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.picture);
+    eng::Sprite* layer = bride.layer(c.layer);
+    EXPECT_EQ(layer->getFileName(), c.picture);
+    EXPECT_NEAR(layer->getPosition().x, ref(c.x, c.y).x, 1e-3);
+    EXPECT_FLOAT_EQ(layer->getScaleX(), sy() * 0.3072f);
+    EXPECT_FALSE(layer->getTexture()->isPlaceholder());
+  }
+  // The player's files stay as they were.
+  EXPECT_TRUE(eng::FileUtils::isFileExist(writablePath() + "/lipsmakeup.png"));
+  EXPECT_TRUE(eng::FileUtils::isFileExist(writablePath() + "/eyebrowmakeup.png"));
 }
 
 // The matrix a tinter must hold for a hue position.

@@ -50,7 +50,7 @@ TEST(CommandLine, DefaultsComeFromTheUserDirectories) {
 
 TEST(CommandLine, TakesEveryOption) {
   const host::CliResult r = parse({"--window", "480x640", "--data", "/d", "--cache", "/c", "--archive", "/a.zip",
-                                   "--script", "s.vscript", "--headless"});
+                                   "--script", "s.vscript", "--headless", "--record", "r.vscript"});
   ASSERT_TRUE(r.ok()) << r.error;
   const HostOptions& o = r.options;
   EXPECT_EQ(o.width, 480);
@@ -62,6 +62,7 @@ TEST(CommandLine, TakesEveryOption) {
   EXPECT_EQ(o.cacheDir, "/c");
   EXPECT_EQ(o.archive, "/a.zip");
   EXPECT_EQ(o.script, "s.vscript");
+  EXPECT_EQ(o.record, "r.vscript");
 
 
   struct Seed {
@@ -102,6 +103,7 @@ TEST(CommandLine, RefusesUnknownOptionsAndBadValues) {
       {{"--window", "768.5x1024"}, "--window takes WxH"},
       {{"--window", "99999x1024"}, "--window takes WxH"},
       {{"--seed"}, "--seed needs a value N"},
+      {{"--record"}, "--record needs a value FILE"},
       {{"--seed", "-1"}, "--seed takes a whole number from 0 to 4294967295, not '-1'"},
       {{"--seed", "4294967296"}, "--seed takes a whole number"},
       {{"--seed", "12ab"}, "--seed takes a whole number"},
@@ -118,7 +120,7 @@ TEST(CommandLine, RefusesUnknownOptionsAndBadValues) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = host::usageText();
-  for (const char* flag : {"--window", "--fullscreen", "--headless", "--data", "--cache", "--archive", "--script", "--seed", "--help"})
+  for (const char* flag : {"--window", "--fullscreen", "--headless", "--data", "--cache", "--archive", "--script", "--record", "--seed", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -383,6 +384,183 @@ TEST_F(Player, SeedsTheSharedRandomEngineOnceAtBoot) {
   for (const std::string& l : log.lines) seedLines += l.rfind("velmora2: random seed ", 0) == 0;
   EXPECT_EQ(seedLines, 4u);   // once per boot
   EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "velmora2: random seed " + std::to_string(a)), log.lines.end());
+}
+
+// The node line of the first node that shows `picture` (its plist for an emitter), or "".
+std::string nodeShowing(const std::vector<std::string>& tree, const std::string& picture) {
+  for (const std::string& line : tree)
+    if (line.find(" picture=" + picture + " ") != std::string::npos) return line;
+  return {};
+}
+
+// The wedding day from the map: the composed couple in the dump, then a hall and a rose
+// shower chosen with taps on the panel, as a player does it.
+TEST_F(Player, TheWeddingDayShowsTheComposedCoupleAndTheChosenHallAndRoses) {
+  const int rc = run("await scene MainScreen 120\n"
+                     "tap 384 154\n"
+                     "await scene LevelScreen 120\n"
+                     "wait 1.2\n"
+                     "tap 656 890.5      # the wedding day\n"
+                     "await scene WeddingDay 120\n"
+                     "wait 1\n"
+                     "echo arrived\n"
+                     "dump tree\n"
+                     "tap 267 136        # the halls\n"
+                     "wait 1.8\n"
+                     "tap 583.6 147      # hall 4\n"
+                     "wait 0.6\n"
+                     "tap 708 203        # close\n"
+                     "wait 1.2\n"
+                     "tap 513 117        # the roses\n"
+                     "wait 1.8\n"
+                     "tap 288.6 127      # rose shower 2\n"
+                     "wait 0.6\n"
+                     "echo chosen\n"
+                     "dump tree\n"
+                     "echo end\n");
+  ASSERT_EQ(rc, 0) << err_.str();
+  const std::vector<std::string> lines = outLines();
+  const std::vector<std::string> arrived = between(lines, "arrived", "chosen");
+  const std::vector<std::string> chosen = between(lines, "chosen", "end");
+  ASSERT_FALSE(arrived.empty());
+  // Item 1 of every category on the bride, the groom in his, both bodies at the window's
+  // middle plus their offsets (the containers scale about their bottom middle).
+  for (const char* picture : {"dressup_char.png", "dress_1.png", "makeup_hair_1.png", "makeup_crown_1.png",
+                              "makeup_eye_lashes_1_1_open.png", "makeup_lipstick_1.png", "makeup_eye_brow_1.png",
+                              "char_arvan.png", "turban_1.png", "boy_dress_1.png", "shoe_1.png", "wedding_bg_1.png"})
+    EXPECT_NE(nodeShowing(arrived, picture), "") << picture;
+  EXPECT_EQ(nodeShowing(arrived, "makeup_lipstick_glow.png"), "") << "no gloss was painted";
+  EXPECT_NE(nodeShowing(arrived, "dressup_char.png").find(" x=534 "), std::string::npos);
+  EXPECT_NE(nodeShowing(arrived, "char_arvan.png").find(" x=234 "), std::string::npos);
+  EXPECT_NE(nodeShowing(arrived, "RoseParticle_2.plist").find(" visible=0 "), std::string::npos);
+
+  EXPECT_NE(nodeShowing(chosen, "wedding_bg_4.png"), "");
+  EXPECT_EQ(nodeShowing(chosen, "wedding_bg_1.png"), "");
+  EXPECT_NE(nodeShowing(chosen, "RoseParticle_2.plist").find(" visible=1 "), std::string::npos);
+  EXPECT_NE(nodeShowing(chosen, "RoseParticle_1.plist").find(" visible=0 "), std::string::npos);
+}
+
+// A script, a directory, a hostile line: each stops before the game starts, exit 2, with a
+// line that names the place and prints the bytes it quotes harmlessly.
+TEST_F(Player, RefusesScriptsThatCannotRunBeforeStarting) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  constexpr Case kCases[] = {
+      {"wait 0.1\nwait 1e9\n", "line 2: '1e9' is out of range: at most 86400 seconds"},
+      {"wait 1e30\n", "line 1: '1e30' is out of range"},
+      {"wait 3e7\n", "line 1: '3e7' is out of range"},
+      {"drag 1 2 3 4 1e9\n", "line 1: '1e9' is out of range"},
+      {"await scene MainScreen 1e9\n", "line 1: '1e9' is out of range"},
+      {"wait 1\n\x1b]0;owned\x07 \x1b[2J\n", "line 2: unknown command '\\x1b]0;owned\\x07 \\x1b[2J'"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(run(c.script), 2);
+    EXPECT_NE(err_.str().find(c.error), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find('\x1b'), std::string::npos);
+    EXPECT_TRUE(out_.str().empty());
+  }
+
+  fs::create_directories(root_ / "scripts.d");
+  out_.str({});
+  err_.str({});
+  EXPECT_EQ(host::hostMain({"--headless", "--script", (root_ / "scripts.d").string()}, out_, err_), 2);
+  EXPECT_NE(err_.str().find("the script " + (root_ / "scripts.d").string() + " is a directory"), std::string::npos)
+      << err_.str();
+
+  const fs::path script = root_ / "test.vscript";
+  EXPECT_EQ(run("wait 0\n", {"--record", script.string()}), 2);
+  EXPECT_NE(err_.str().find("would overwrite the script it plays"), std::string::npos) << err_.str();
+  EXPECT_EQ(testsupport::readFile(script), "wait 0\n") << "the script is untouched";
+  EXPECT_EQ(run("wait 0\n", {"--record", (root_ / "no/such/dir/r.vscript").string()}), 2);
+  EXPECT_NE(err_.str().find("cannot write the recording"), std::string::npos) << err_.str();
+}
+
+// A wait runs its frames and no more, even the longest a script may ask for in frames: one
+// frame fewer or more and the game's clock says so.
+TEST_F(Player, WaitsAndFramesStepExactlyTheFramesTheySay) {
+  host::HostRuntime runtime(inProcess(96, 128), out_, err_);
+  ASSERT_TRUE(runtime.boot());
+  host::ScriptPlayer player(runtime, out_, err_);
+  const eng::Director& director = runtime.engine().director();
+  struct Case {
+    const char* script;
+    uint64_t frames;
+  };
+  constexpr Case kCases[] = {
+      {"wait 0", 0},          {"wait 0.5", 30},        {"frames 7", 7}, {"frames 0", 0}, {"press 1 1 0", 0},
+      {"move 1 1 3", 3},      {"release 1 1", 1},      {"tap 1 1", 2},  {"wait 0.0083", 0},
+      {"wait 0.0084", 1},     {"drag 1 1 2 2 0.1", 8}, {"drag 1 1 2 2 0", 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.script);
+    const uint64_t before = director.frameCount();
+    ASSERT_EQ(player.run(host::parseScript(c.script).commands), 0) << err_.str();
+    EXPECT_EQ(director.frameCount() - before, c.frames);
+  }
+}
+
+// A script that mirrors what a monkey does over the main screen, the map and the story book:
+// random taps and drags from a seed, and the few taps that move between the three.
+std::string monkeyScript(uint32_t seed, int rounds) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> x(0.f, 768.f), y(0.f, 1024.f), seconds(0.05f, 0.6f);
+  std::string script = "await scene MainScreen 120\n";
+  auto mischief = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      switch (rng() % 4) {
+        case 0:
+        case 1: script += "tap " + std::to_string(x(rng)) + " " + std::to_string(y(rng)) + "\n"; break;
+        case 2:
+          script += "drag " + std::to_string(x(rng)) + " " + std::to_string(y(rng)) + " " + std::to_string(x(rng)) + " " +
+                    std::to_string(y(rng)) + " " + std::to_string(seconds(rng)) + "\n";
+          break;
+        default: script += "wait " + std::to_string(seconds(rng)) + "\n"; break;
+      }
+    }
+  };
+  for (int r = 0; r < rounds; ++r) {
+    mischief(4);
+    script += "tap 384 154\nwait 1.2\n";        // play, when the main screen shows
+    mischief(6);
+    script += "tap 411 174\nwait 1.5\n";        // the story book, from the map
+    mischief(6);
+    script += "tap 52 966.931\nwait 0.8\ntap 52 873.931\nwait 1.5\n";   // its settings, back to the map
+    mischief(3);
+    script += "tap 55 962\nwait 1.5\n";         // home
+  }
+  return script + "wait 0.5\n";
+}
+
+// A monkey's session recorded and played back ends on the very same frame: the same pixels
+// and the same look state, whatever the monkey did.
+TEST_F(Player, ARecordedMonkeySessionReplaysToTheSameFrame) {
+  const fs::path recording = root_ / "monkey.vscript";
+  const std::string dumps = "dump scene\ndump hash\ndump look\n";
+  ASSERT_EQ(run(monkeyScript(20261224u, 2) + dumps, {"--seed", "31337", "--record", recording.string()}), 0) << err_.str();
+  const std::vector<std::string> session = outLines();
+  ASSERT_GE(session.size(), 3u);
+  ASSERT_EQ(session[1].rfind("hash ", 0), 0u);
+
+  std::string replay = testsupport::readFile(recording);
+  ASSERT_EQ(replay.find("seed 31337\n"), replay.find('\n') + 1) << "the seed comes first";
+  // The end the recording wrote down is the end the session printed.
+  std::string noted;
+  for (const std::string& line : session) noted += "#   " + line + "\n";
+  EXPECT_NE(replay.find(noted), std::string::npos) << replay.substr(replay.size() - std::min<size_t>(replay.size(), 400));
+
+  std::ofstream(root_ / "replay.vscript") << replay << dumps;
+  resetLookState();
+  fs::remove_all(root_ / "data");
+  out_.str({});
+  err_.str({});
+  std::vector<std::string> args = {"--headless", "--window", "384x512", "--data", (root_ / "data").string(),
+                                   "--cache", (root_ / "cache2").string(), "--archive", VELMORA_ARCHIVE_FILE,
+                                   "--script", (root_ / "replay.vscript").string()};
+  ASSERT_EQ(host::hostMain(args, out_, err_), 0) << err_.str();
+  EXPECT_EQ(outLines(), session);
 }
 
 }  // namespace

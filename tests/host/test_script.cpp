@@ -11,20 +11,32 @@ using Kind = ScriptCommand::Kind;
 struct Good {
   const char* line;
   Kind kind;
-  std::vector<float> numbers;
+  std::vector<double> numbers;
   const char* text;
+  uint32_t count = 0;
 };
 
 TEST(ScriptParser, ParsesEveryCommand) {
   const Good kCases[] = {
-      {"wait 1.5", Kind::Wait, {1.5f}, ""},
+      {"wait 1.5", Kind::Wait, {1.5}, ""},
       {"wait 0", Kind::Wait, {0.f}, ""},
       {"tap 384 154", Kind::Tap, {384, 154}, ""},
       {"  tap\t-10   2e2  ", Kind::Tap, {-10, 200}, ""},
-      {"press 1 2", Kind::Press, {1, 2}, ""},
-      {"move 3.25 4", Kind::Move, {3.25f, 4}, ""},
-      {"release 5 6", Kind::Release, {5, 6}, ""},
-      {"drag 100 200 300 400 0.5", Kind::Drag, {100, 200, 300, 400, 0.5f}, ""},
+      {"press 1 2", Kind::Press, {1, 2}, "", 1},
+      {"move 3.25 4", Kind::Move, {3.25, 4}, "", 1},
+      {"release 5 6", Kind::Release, {5, 6}, "", 1},
+      {"cancel 5 6", Kind::Cancel, {5, 6}, "", 1},
+      {"press 1 2 0", Kind::Press, {1, 2}, "", 0},
+      {"move 311.111115 2 7", Kind::Move, {311.111115, 2}, "", 7},
+      {"release 5 6 5184000", Kind::Release, {5, 6}, "", 5184000},
+      {"frames 0", Kind::Frames, {}, "", 0},
+      {"frames 37", Kind::Frames, {}, "", 37},
+      {"frames 5184000", Kind::Frames, {}, "", 5184000},
+      {"seed 0", Kind::Seed, {}, "", 0},
+      {"seed 4294967295", Kind::Seed, {}, "", 4294967295u},
+      {"dump hash", Kind::DumpHash, {}, ""},
+      {"wait 86400", Kind::Wait, {86400}, ""},
+      {"drag 100 200 300 400 0.5", Kind::Drag, {100, 200, 300, 400, 0.5}, ""},
       {"shot out/demo/01-splash.png", Kind::Shot, {}, "out/demo/01-splash.png"},
       {"dump look", Kind::DumpLook, {}, ""},
       {"dump scene", Kind::DumpScene, {}, ""},
@@ -33,7 +45,7 @@ TEST(ScriptParser, ParsesEveryCommand) {
       {"dump files", Kind::DumpFiles, {}, ""},
       {"dump playing", Kind::DumpPlaying, {}, ""},
       {"echo the map", Kind::Echo, {}, "the map"},
-      {"host scale 0.9", Kind::HostScale, {0.9f}, ""},
+      {"host scale 0.9", Kind::HostScale, {0.9}, ""},
       {"await scene MainScreen 60", Kind::AwaitScene, {60}, "MainScreen"},
       {"tap 1 2 # a comment after a command", Kind::Tap, {1, 2}, ""},
   };
@@ -45,8 +57,37 @@ TEST(ScriptParser, ParsesEveryCommand) {
     EXPECT_EQ(p.commands[0].kind, c.kind);
     EXPECT_EQ(p.commands[0].numbers, c.numbers);
     EXPECT_EQ(p.commands[0].text, c.text);
+    EXPECT_EQ(p.commands[0].count, c.count);
     EXPECT_EQ(p.commands[0].line, 1);
   }
+}
+
+TEST(ScriptParser, SeedIsOnlyTheFirstCommand) {
+  const host::ScriptParse first = host::parseScript("# a recording\n\nseed 7\nframes 3\n");
+  ASSERT_TRUE(first.ok()) << first.error;
+  ASSERT_EQ(first.commands.size(), 2u);
+  EXPECT_EQ(first.commands[0].kind, Kind::Seed);
+  EXPECT_EQ(first.commands[0].count, 7u);
+  const host::ScriptParse later = host::parseScript("frames 3\nseed 7\n");
+  EXPECT_EQ(later.error.rfind("line 2: 'seed' must be the script's first command", 0), 0u) << later.error;
+  EXPECT_FALSE(host::parseScript("seed 1\nseed 2").ok());
+}
+
+// Control bytes and everything past ASCII come out as \xNN; printable text stays.
+TEST(ScriptParser, PrintableEscapesWhatATerminalWouldObey) {
+  struct Case {
+    std::string text;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"tap 1 2", "tap 1 2"},
+      {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
+      {"\x7f\x9b", "\\x7f\\x9b"},
+      {"\xe0\xa4\xb9", "\\xe0\\xa4\\xb9"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(host::printable(c.text), c.shown);
 }
 
 // echo keeps its text as written: inner blanks, numbers and words that are commands, up to
@@ -110,6 +151,26 @@ TEST(ScriptParser, StopsAtTheFirstBadLineNamingIt) {
       {"wait nan", "line 1: 'nan' is not a number"},
       {"wait inf", "line 1: 'inf' is not a number"},
       {"wait -1", "line 1: '-1' is out of range"},
+      {"wait 1e9", "line 1: '1e9' is out of range: at most 86400 seconds (wait SECONDS)"},
+      {"wait 1e30", "line 1: '1e30' is out of range: at most 86400 seconds"},
+      {"wait 3e7", "line 1: '3e7' is out of range: at most 86400 seconds"},
+      {"wait 86400.01", "line 1: '86400.01' is out of range: at most 86400 seconds"},
+      {"wait 1e400", "line 1: '1e400' is not a number"},
+      {"drag 1 2 3 4 1e9", "line 1: '1e9' is out of range: at most 86400 seconds"},
+      {"await scene MainScreen 1e9", "line 1: '1e9' is out of range: at most 86400 seconds"},
+      {"await scene MainScreen inf", "line 1: 'inf' is not a number"},
+      {"frames", "line 1: 'frames' takes 1 argument(s): frames N"},
+      {"frames 1.5", "line 1: '1.5' is not a whole number (frames N)"},
+      {"frames -1", "line 1: '-1' is not a whole number"},
+      {"frames 5184001", "line 1: '5184001' is out of range: at most 5184000 frames"},
+      {"frames 99999999999999999999", "line 1: '99999999999999999999' is not a whole number"},
+      {"press 1 2 x", "line 1: 'x' is not a whole number (press X Y [FRAMES])"},
+      {"press 1", "line 1: 'press' takes 2 or 3 argument(s): press X Y [FRAMES]"},
+      {"move 1 2 3 4", "line 1: 'move' takes 2 or 3 argument(s)"},
+      {"seed -1", "line 1: '-1' is not a whole number"},
+      {"seed 4294967296", "line 1: '4294967296' is out of range: at most 4294967295"},
+      {"seed", "line 1: 'seed' takes 1 argument(s)"},
+      {"dump hash now", "line 1: 'dump hash' takes 0 argument(s)"},
       {"drag 1 2 3 4 -0.5", "line 1: '-0.5' is out of range"},
       {"await scene MainScreen 0", "line 1: '0' is out of range"},
       {"host scale 0", "line 1: '0' is out of range"},

@@ -5,56 +5,32 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "host/unpack.h"
+#include "host/unpack_stamp.h"
+#include "host/zip_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPassword = "Vx7Qm2Lr9Tb4Kw8Zn3Hc6Pj1Fd5Gs0YaUe2Ri7Ok4Mt9Wq3Np8";
+using ziptest::Entry;
+using ziptest::kPassword;
+using ziptest::makeZip;
 
-struct Entry {
-  std::string name;
-  std::string data;
-  enum class Type { File, Directory, Link } type = Type::File;
-};
-
-// Writes a zip with libzip; `password` empty: no encryption, otherwise AES-256 per entry.
-void makeZip(const std::string& path, const std::vector<Entry>& entries, const std::string& password = {}) {
-  int err = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  ASSERT_NE(za, nullptr);
-  for (const Entry& e : entries) {
-    zip_int64_t index = -1;
-    if (e.type == Entry::Type::Directory) {
-      index = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
-    } else {
-      zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
-      ASSERT_NE(src, nullptr);
-      index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    }
-    ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(za);
-    if (e.type == Entry::Type::Link) {
-      ASSERT_EQ(zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
-    }
-    if (!password.empty() && e.type != Entry::Type::Directory) {
-      ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, password.c_str()), 0);
-    }
-  }
-  ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
-}
-
-// Every regular file under `dir`, relative.
+// Every regular file under `dir`, relative, but the unpacker's own stamp.
 std::vector<std::string> filesUnder(const fs::path& dir) {
   std::vector<std::string> out;
   if (!fs::exists(dir)) return out;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (!e.is_directory()) out.push_back(fs::relative(e.path(), dir).string());
+    if (!e.is_directory() && e.path() != dir / host::kUnpackStamp) out.push_back(fs::relative(e.path(), dir).string());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -232,6 +208,233 @@ TEST(EntryName, AcceptsRelativeNamesAndRefusesTheRest) {
       EXPECT_FALSE(why.empty()) << c.name;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- once is enough: the stamp ------------------------------------------------------------
+
+class Stamp : public Unpack {
+ protected:
+  void SetUp() override {
+    Unpack::SetUp();
+    makeZip(archive_, {{"bg.mp3", "music"}, {"Resources/x.png", "picture"}, {"a/b.plist", "<plist/>"}});
+  }
+  // Gives the archive a modification time of its own, as a new build of it would have.
+  void touchArchive(int secondsLater) {
+    const auto t = fs::last_write_time(archive_);
+    fs::last_write_time(archive_, t + std::chrono::seconds(secondsLater));
+  }
+  std::string stampText() const { return testsupport::readFile(target_ / host::kUnpackStamp); }
+};
+
+TEST_F(Stamp, ASecondUnpackOfTheSameArchiveWritesNothing) {
+  const host::UnpackResult first = unpack();
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_FALSE(first.fromCache);
+  ASSERT_FALSE(stampText().empty());
+  // Same size, other bytes: a rewrite would put "picture" back.
+  std::ofstream(target_ / "Resources/x.png", std::ios::trunc) << "PICTURE";
+  const auto stampTime = fs::last_write_time(target_ / host::kUnpackStamp);
+  const host::UnpackResult second = unpack();
+  ASSERT_TRUE(second.ok) << second.error;
+  EXPECT_TRUE(second.fromCache);
+  EXPECT_EQ(second.files, 3u);
+  EXPECT_EQ(second.bytes, first.bytes);
+  EXPECT_EQ(testsupport::readFile(target_ / "Resources/x.png"), "PICTURE");
+  EXPECT_EQ(fs::last_write_time(target_ / host::kUnpackStamp), stampTime);
+}
+
+TEST_F(Stamp, AnythingThatNoLongerMatchesUnpacksAgain) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case kCases[] = {
+      {"a new archive", [this] {
+         makeZip(archive_, {{"bg.mp3", "other music"}, {"Resources/x.png", "picture"}, {"a/b.plist", "<plist/>"}});
+         touchArchive(5);
+       }},
+      {"the same directory, a new time", [this] { touchArchive(7); }},
+      {"a truncated file", [this] { std::ofstream(target_ / "bg.mp3", std::ios::trunc) << "mu"; }},
+      {"a missing file", [this] { fs::remove(target_ / "a/b.plist"); }},
+      {"a folder where a file was", [this] {
+         fs::remove(target_ / "bg.mp3");
+         fs::create_directory(target_ / "bg.mp3");
+       }},
+      {"a damaged stamp", [this] { std::ofstream(target_ / host::kUnpackStamp, std::ios::app) << "junk\n"; }},
+      {"no stamp", [this] { fs::remove(target_ / host::kUnpackStamp); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target_);
+    makeZip(archive_, {{"bg.mp3", "music"}, {"Resources/x.png", "picture"}, {"a/b.plist", "<plist/>"}});
+    ASSERT_TRUE(unpack().ok);
+    c.change();
+    if (fs::is_directory(target_ / "bg.mp3")) {
+      // A folder in a file's place fails the unpack (the rename cannot replace it) but never counts as done.
+      EXPECT_FALSE(unpack().ok);
+      continue;
+    }
+    const host::UnpackResult r = unpack();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.fromCache);
+    EXPECT_EQ(filesUnder(target_), (std::vector<std::string>{"Resources/x.png", "a/b.plist", "bg.mp3"}));
+    EXPECT_TRUE(unpack().fromCache) << "stamped again";
+  }
+}
+
+// The stamp of an older archive, left over beside its files, does not count for a new one.
+TEST_F(Stamp, AnOlderArchivesStampDoesNotCount) {
+  ASSERT_TRUE(unpack().ok);
+  const std::string older = stampText();
+  makeZip(archive_, {{"bg.mp3", "new music!"}, {"Resources/x.png", "picture"}, {"a/b.plist", "<plist/>"}});
+  touchArchive(3);
+  ASSERT_TRUE(unpack().ok);
+  EXPECT_EQ(testsupport::readFile(target_ / "bg.mp3"), "new music!");
+  std::ofstream(target_ / "bg.mp3", std::ios::trunc) << "music";   // the older file and its stamp
+  std::ofstream(target_ / host::kUnpackStamp, std::ios::trunc) << older;
+  const host::UnpackResult r = unpack();
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(r.fromCache);
+  EXPECT_EQ(testsupport::readFile(target_ / "bg.mp3"), "new music!");
+}
+
+TEST_F(Stamp, AMissingArchiveUsesIntactFilesAndNothingElse) {
+  ASSERT_TRUE(unpack().ok);
+  fs::rename(archive_, root_ / "elsewhere.zip");
+  host::UnpackResult r = unpack();
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.fromCache);
+  fs::remove(target_ / "bg.mp3");
+  r = unpack();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, host::UnpackFailure::NoArchive);
+  fs::remove_all(target_);
+  EXPECT_EQ(unpack().failure, host::UnpackFailure::NoArchive);
+}
+
+TEST_F(Stamp, StaleStagingFoldersGoBeforeAnythingElse) {
+  ASSERT_TRUE(unpack().ok);
+  for (const char* stale : {".unpack-AbC123", ".unpack-zzzzzz/Resources"}) {
+    fs::create_directories(target_ / stale);
+    std::ofstream(target_ / stale / "half.png") << "half a picture";
+  }
+  std::ofstream(target_ / ".unpack-not-a-folder") << "a file of that name is not ours";
+  const host::UnpackResult r = unpack();
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(r.fromCache);   // removed even when nothing is unpacked
+  EXPECT_FALSE(fs::exists(target_ / ".unpack-AbC123"));
+  EXPECT_FALSE(fs::exists(target_ / ".unpack-zzzzzz"));
+  EXPECT_TRUE(fs::exists(target_ / ".unpack-not-a-folder"));
+}
+
+TEST_F(Stamp, AnArchiveCannotWriteTheUnpackersOwnNames) {
+  for (const char* name : {".velmora-unpacked", ".unpack-XYZ/evil.png", ".velmora-unpacked.tmp-1-1"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(target_);
+    makeZip(archive_, {{"a.png", "fine"}, {name, "forged"}});
+    const host::UnpackResult r = unpack();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, host::UnpackFailure::Damaged);
+    EXPECT_FALSE(fs::exists(target_ / host::kUnpackStamp));
+  }
+}
+
+TEST(StampText, RoundTripsAndRefusesDamage) {
+  host::UnpackStamp stamp;
+  stamp.archive = {13289438, 1767268800123456789, 0x0123456789abcdefull};
+  stamp.archivePath = "/opt/velmora2/resources.zip";
+  stamp.files = {{"bg.mp3", 5}, {"Resources/x y.png", 7}};
+  const std::string text = host::formatStamp(stamp);
+  const std::optional<host::UnpackStamp> back = host::parseStamp(text, 10);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->archive, stamp.archive);
+  EXPECT_EQ(back->files, stamp.files);
+  EXPECT_FALSE(host::parseStamp(text, 1)) << "more files than an archive may hold";
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const std::string damaged[] = {
+      "",
+      replaced("velmora2 unpack stamp 1", "velmora2 unpack stamp 2"),
+      replaced("archive-size 13289438", "archive-size 13x"),
+      replaced("archive-size 13289438\n", ""),
+      replaced("0123456789abcdef", "0123456789ABCDEF"),
+      replaced("file 5 bg.mp3", "file 5 ../../etc/passwd"),
+      replaced("file 5 bg.mp3", "file 5 /etc/passwd"),
+      replaced("file 5 bg.mp3", "file five bg.mp3"),
+      replaced("file 5 bg.mp3", "file 5 Resources/"),
+      text + "unknown line\n",
+  };
+  for (const std::string& t : damaged) EXPECT_FALSE(host::parseStamp(t, 10)) << t;
+}
+
+// --- cancel and threads --------------------------------------------------------------------
+
+std::vector<Entry> manyEntries(int n) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < n; ++i) entries.push_back({"Resources/f" + std::to_string(i) + ".png", std::string(300 + i, char('a' + i % 26))});
+  return entries;
+}
+
+TEST_F(Unpack, EveryThreadCountGivesTheSameFiles) {
+  makeZip(archive_, manyEntries(16), kPassword);
+  std::vector<std::string> expected;
+  for (unsigned threads : {1u, 2u, 4u, 0u}) {
+    SCOPED_TRACE(threads);
+    fs::remove_all(target_);
+    host::UnpackOptions options;
+    options.threads = threads;
+    const host::UnpackResult r = host::unpackArchive(archive_, target_.string(), kPassword, options);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.files, 16u);
+    if (expected.empty()) expected = filesUnder(target_);
+    EXPECT_EQ(filesUnder(target_), expected);
+    EXPECT_EQ(testsupport::readFile(target_ / "Resources/f15.png"), std::string(315, char('a' + 15)));
+  }
+}
+
+// A cancel between entries (the player quits) leaves the directory as it was: no stamp, no
+// staging folder, no file of the archive, the old files untouched.
+TEST_F(Unpack, ACancelLeavesNothingHalfWritten) {
+  makeZip(archive_, manyEntries(40));
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    fs::remove_all(target_);
+    fs::create_directories(target_);
+    std::ofstream(target_ / "old.png") << "old";
+    std::atomic<bool> cancel{false};
+    host::UnpackOptions options;
+    options.threads = threads;
+    options.cancel = &cancel;
+    options.progress = [&](uint64_t done) {
+      if (done == 3) cancel = true;
+    };
+    const host::UnpackResult r = host::unpackArchive(archive_, target_.string(), "", options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, host::UnpackFailure::Cancelled);
+    EXPECT_EQ(filesUnder(target_), std::vector<std::string>{"old.png"});
+    EXPECT_FALSE(fs::exists(target_ / host::kUnpackStamp));
+    for (const auto& e : fs::directory_iterator(target_))
+      EXPECT_NE(e.path().filename().string().rfind(host::kStagingPrefix, 0), 0u) << e.path();
+  }
+}
+
+TEST_F(Unpack, FailuresSayWhatFailed) {
+  makeZip(archive_, {{"a.png", "fine"}});
+  std::ofstream(root_ / "a-file") << "not a folder";
+  host::UnpackResult r = host::unpackArchive(archive_, (root_ / "a-file").string(), "");
+  EXPECT_EQ(r.failure, host::UnpackFailure::CannotWrite) << r.error;
+  r = host::unpackArchive((root_ / "none.zip").string(), target_.string(), "");
+  EXPECT_EQ(r.failure, host::UnpackFailure::NoArchive) << r.error;
+  std::ofstream(root_ / "bad.zip") << "not a zip";
+  r = host::unpackArchive((root_ / "bad.zip").string(), target_.string(), "");
+  EXPECT_EQ(r.failure, host::UnpackFailure::Damaged) << r.error;
 }
 
 }  // namespace

@@ -28,9 +28,23 @@ after(async () => {
 
 // Points from the demo tour (design points, bottom-left origin).
 const PLAY = [384, 154], STORY = [411, 174], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
-const BACK_TO_MAP = [52, 873.931], HOME = [55, 962];
+const BACK_TO_MAP = [52, 873.931], HOME = [55, 962], WEDDING = [656, 890.5];
 
-test('the splash gives way to the main screen, and taps go play -> map -> story book -> map -> home', async () => {
+// From the main screen, by taps, to the story book with its settings menu open.
+async function toStorySettings(page) {
+  await waitScene(page, 'MainScreen', 60000);
+  await page.waitForTimeout(1200);
+  await tap(page, ...PLAY);
+  await waitScene(page, 'LevelScreen');
+  await page.waitForTimeout(1200);
+  await tap(page, ...STORY);
+  await waitScene(page, 'StoryView');
+  await page.waitForTimeout(2600);
+  await tap(page, ...SETTINGS);
+  await page.waitForTimeout(900);
+}
+
+test('the splash gives way to the main screen, and taps go play -> map -> story book -> map -> wedding day -> map -> home', async () => {
   const page = await newPage(browser);
   await page.goto(server.url);
   await waitReady(page);
@@ -40,14 +54,13 @@ test('the splash gives way to the main screen, and taps go play -> map -> story 
   const box = await page.locator('#canvas').boundingBox();
   assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 768, 1024]);
 
-  await waitScene(page, 'MainScreen', 60000);
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
+  await toStorySettings(page);
+  await tap(page, ...BACK_TO_MAP);
   await waitScene(page, 'LevelScreen');
   await page.waitForTimeout(1200);
-  await tap(page, ...STORY);
-  await waitScene(page, 'StoryView');
-  await page.waitForTimeout(2600);
+  await tap(page, ...WEDDING);
+  await waitScene(page, 'WeddingDay');
+  await page.waitForTimeout(1600);
   await tap(page, ...SETTINGS);
   await page.waitForTimeout(900);
   await tap(page, ...BACK_TO_MAP);
@@ -77,44 +90,24 @@ test('a desktop-sized page is letterboxed at 3:4, a phone-sized one is filled', 
   await phone.context().close();
 });
 
-// Scripted moments, one shot per scene; the page runs no clock of its own (?scripted) and
-// draws from the same seed, so it makes exactly the frames the desktop player makes.
-const MOMENTS = `
-wait 0.5
-shot shots/splash.png
-await scene MainScreen 120
-wait 1
-shot shots/main.png
-tap 384 154
-await scene LevelScreen 10
-wait 1
-shot shots/map.png
-tap 411 174
-await scene StoryView 10
-wait 2.5
-shot shots/story.png
-tap 52 966.931
-wait 0.8
-shot shots/story-settings.png
-tap 52 873.931
-await scene LevelScreen 10
-wait 1
-shot shots/map-again.png
-`;
+// The demo tour (host/demo/tour.vscript): every scene on the way from the splash to the
+// wedding day, with a shot of each. The page runs no clock of its own (?scripted) and draws
+// from the same seed, so it makes exactly the frames the desktop player makes.
+const TOUR = fs.readFileSync(new URL('../../host/demo/tour.vscript', import.meta.url), 'utf8');
 
-test('every scene looks as the desktop build draws it at the same scripted moment', { skip: !where.player }, async () => {
-  const desktop = playOnDesktop(where.player, MOMENTS);
+test('every scene of the demo tour looks as the desktop build draws it at the same moment', { skip: !where.player }, async () => {
+  const desktop = playOnDesktop(where.player, TOUR);
   assert.equal(desktop.rc, 0, desktop.stderr);
 
   const page = await newPage(browser);
   await page.goto(server.url + '?scripted&seed=5489');   // the seed playOnDesktop gives the player
   await waitReady(page);
-  const web = await playInPage(page, MOMENTS);
+  const web = await playInPage(page, TOUR);
   assert.equal(web.rc, 0, page.velmoraLog.slice(-20).join('\n'));
   await page.context().close();
 
   const names = Object.keys(desktop.shots);
-  assert.equal(names.length, 6);
+  assert.ok(names.length >= 10, `the tour took ${names.length} shots`);
   const keep = process.env.VELMORA_WEB_SHOTS;   // a folder to keep both builds' frames in
   if (keep) {
     fs.mkdirSync(keep, { recursive: true });
@@ -140,16 +133,7 @@ test('the capture saved from the story book is offered as a download and survive
   const page = await newPage(browser);
   await page.goto(server.url);
   await waitReady(page);
-  await waitScene(page, 'MainScreen', 60000);
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
-  await page.waitForTimeout(1200);
-  await tap(page, ...STORY);
-  await waitScene(page, 'StoryView');
-  await page.waitForTimeout(2600);
-  await tap(page, ...SETTINGS);
-  await page.waitForTimeout(900);
+  await toStorySettings(page);
   const download = page.waitForEvent('download', { timeout: 20000 });
   await tap(page, ...SAVE);
   const offered = await download;

@@ -101,12 +101,16 @@ export async function playInPage(page, script) {
     const shots = {};
     for (const line of text.split('\n')) {
       const m = /^\s*shot\s+(\S+)/.exec(line);
-      if (m) shots[m[1]] = Array.from(FS.readFile(m[1]));
+      if (!m || !FS.analyzePath(m[1]).exists) continue;
+      const bytes = FS.readFile(m[1]);
+      let binary = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      shots[m[1]] = btoa(binary);
     }
     return { rc, shots };
   }, script);
   const shots = {};
-  for (const [name, bytes] of Object.entries(result.shots)) shots[name] = Buffer.from(bytes);
+  for (const [name, base64] of Object.entries(result.shots)) shots[name] = Buffer.from(base64, 'base64');
   return { rc: result.rc, shots };
 }
 

@@ -1,0 +1,298 @@
+// A start never leaves the player on the splash without a word: a failed unpack is put to the
+// player (try again or quit; headless, the message line and exit status 3), a warm cache is
+// used even without the archive, and quitting — a signal, or the services going — stops a
+// running unpack at once and leaves nothing half-written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/runtime.h"
+#include "host/services.h"
+#include "host/unpack.h"
+#include "host/zip_fixture.h"
+#include "shell/LookState.h"
+#include "shell/NativeInterface.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool stagingLeft(const fs::path& dir) {
+  if (!fs::exists(dir)) return false;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(host::kStagingPrefix, 0) == 0) return true;
+  return false;
+}
+
+// --- the services: the question, trying again, cancelling ------------------------------------
+
+class StartServices : public ::testing::Test {
+ protected:
+  void SetUp() override { resetLookState(); }
+  void TearDown() override {
+    services_.reset();
+    resetLookState();
+  }
+  void make(std::function<void(host::ServicesConfig&)> adjust = {}) {
+    host::ServicesConfig config;
+    config.cacheDir = (root_ / "cache").string();
+    config.archive = (root_ / "resources.zip").string();
+    config.writableDir = root_.string();
+    config.headless = true;
+    config.out = &out_;
+    if (adjust) adjust(config);
+    services_ = std::make_unique<host::HostServices>(config);
+    services_->registerAll();
+  }
+  testsupport::TempDir tmp_{"velmora_startup"};
+  const fs::path root_ = tmp_.path();
+  std::ostringstream out_;
+  std::unique_ptr<host::HostServices> services_;
+};
+
+TEST_F(StartServices, AFailedUnpackIsPutToThePlayerWhoMayTryAgain) {
+  std::vector<std::string> asked;
+  make([&](host::ServicesConfig& c) {
+    c.askStartFailure = [&](const std::string& title, const std::string& text) {
+      asked.push_back(title + ": " + text);
+      // The player fixes it (here: the archive is back) and tries again.
+      ziptest::makeZip((root_ / "resources.zip").string(), {{"Default~ipad.png", "picture"}}, ziptest::kPassword);
+      return host::StartChoice::TryAgain;
+    };
+  });
+  EXPECT_FALSE(services_->handleStartFailure()) << "nothing failed yet";
+  NativeInterface::unzipResources(ziptest::kPassword);
+  services_->waitForWorkers();
+  EXPECT_EQ(look().zipFlag.load(), 0);
+  EXPECT_FALSE(services_->handleStartFailure());   // asked, and the answer was: try again
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("Velmora 2 cannot start: The game's resource archive"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("is missing"), std::string::npos) << asked[0];
+  EXPECT_EQ(out_.str(), "message: " + asked[0] + "\n");
+  services_->waitForWorkers();
+  EXPECT_EQ(look().zipFlag.load(), 1);
+  EXPECT_EQ(testsupport::readFile(root_ / "cache/Default~ipad.png"), "picture");
+  EXPECT_FALSE(services_->handleStartFailure()) << "asked once per failure";
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(StartServices, HeadlessNobodyAnswersSoTheHostQuits) {
+  make();
+  NativeInterface::unzipResources(ziptest::kPassword);
+  services_->waitForWorkers();
+  EXPECT_TRUE(services_->handleStartFailure());
+  EXPECT_NE(out_.str().find("message: Velmora 2 cannot start: "), std::string::npos) << out_.str();
+}
+
+TEST_F(StartServices, TheMessageSaysWhatFailed) {
+  struct Case {
+    host::UnpackFailure failure;
+    const char* says;
+  };
+  constexpr Case kCases[] = {
+      {host::UnpackFailure::NoSpace, "not enough free space in /c"},
+      {host::UnpackFailure::CannotWrite, "cannot write its pictures and sounds into /c"},
+      {host::UnpackFailure::NoArchive, "resource archive /a.zip is missing"},
+      {host::UnpackFailure::Damaged, "resource archive /a.zip cannot be unpacked (bad entry)"},
+  };
+  for (const Case& c : kCases) {
+    const std::string text = host::HostServices::startFailureText(c.failure, "/c", "/a.zip", "bad entry");
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+}
+
+// Quitting while the unpack runs (the services go with the host) stops it at its next entry:
+// no stamp, no staging folder, no callback.
+TEST_F(StartServices, GoingAwayCancelsARunningUnpack) {
+  std::vector<ziptest::Entry> entries;
+  for (int i = 0; i < 60; ++i) entries.push_back({"f" + std::to_string(i) + ".png", std::string(100, 'x')});
+  ziptest::makeZip((root_ / "resources.zip").string(), entries);
+  std::atomic<uint64_t> written{0};
+  make([&](host::ServicesConfig& c) {
+    c.unpackThreads = 1;
+    c.unpackProgress = [&](uint64_t done) {
+      written = done;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));   // 60 entries: over a second
+    };
+  });
+  NativeInterface::unzipResources("");
+  while (written < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  services_.reset();
+  EXPECT_LT(written.load(), 60u);
+  EXPECT_EQ(look().zipFlag.load(), 0);
+  EXPECT_FALSE(fs::exists(root_ / "cache" / host::kUnpackStamp));
+  EXPECT_FALSE(stagingLeft(root_ / "cache"));
+  EXPECT_FALSE(fs::exists(root_ / "cache/f0.png"));
+}
+
+// --- whole runs: the headless host in-process ---------------------------------------------
+
+class StartRun : public StartServices {
+ protected:
+  int run(const std::string& archive, const std::string& script) {
+    const fs::path file = root_ / "start.vscript";
+    std::ofstream(file) << script;
+    out_.str({});
+    err_.str({});
+    return host::hostMain({"--headless", "--window", "96x128", "--data", (root_ / "data").string(), "--cache",
+                           (root_ / "cache").string(), "--archive", archive, "--script", file.string()},
+                          out_, err_);
+  }
+  std::ostringstream err_;
+};
+
+TEST_F(StartRun, WithoutAnArchiveOrACacheTheRunSaysWhyAndEndsWithStatus3) {
+  const int rc = run((root_ / "missing.zip").string(), "await scene MainScreen 600\n");
+  EXPECT_EQ(rc, host::kExitCannotStart) << err_.str();
+  EXPECT_NE(out_.str().find("message: Velmora 2 cannot start: The game's resource archive " +
+                            (root_ / "missing.zip").string() + " is missing"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_NE(err_.str().find("cannot start"), std::string::npos) << err_.str();
+}
+
+TEST_F(StartRun, AWarmCacheStartsEvenWithoutItsArchive) {
+  const std::string archive = (root_ / "resources.zip").string();
+  ziptest::makeZip(archive, {{"Default~ipad.png", "not really a picture"}}, VELMORA_ARCHIVE_PASSWORD);
+  ASSERT_EQ(run(archive, "await scene MainScreen 600\n"), 0) << err_.str();
+  fs::remove(archive);
+  EXPECT_EQ(run(archive, "await scene MainScreen 600\ndump scene\n"), 0) << err_.str();
+  EXPECT_NE(out_.str().find("scene MainScreen"), std::string::npos);
+}
+
+// --- signals: a child run of the real binary ------------------------------------------------
+
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    fds_[0] = out[0];
+    fds_[1] = err[0];
+  }
+  ~Child() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : fds_)
+      if (fd >= 0) ::close(fd);
+  }
+  bool started() const { return pid_ > 0; }
+  // Reads the child's output until `text` shows on stdout (0) or stderr (1, the log, which is
+  // not buffered), or `limit` passes.
+  bool waitFor(int stream, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (seen_[stream].find(text) == std::string::npos && Clock::now() < deadline) pump(50);
+    return seen_[stream].find(text) != std::string::npos;
+  }
+  void signal(int sig) { ::kill(pid_, sig); }
+  // The exit status, or -1 when the child is still running after `limit`.
+  int exitStatus(std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      int status = 0;
+      pump(0);   // a child blocked on a full pipe would never end
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  const std::string& seen(int stream) const { return seen_[stream]; }
+
+ private:
+  void pump(int timeoutMs) {
+    pollfd p[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
+    if (::poll(p, 2, timeoutMs) <= 0) return;
+    for (int i = 0; i < 2; ++i) {
+      if (!(p[i].revents & POLLIN)) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fds_[i], buf, sizeof buf);
+      if (n > 0) seen_[i].append(buf, size_t(n));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int fds_[2] = {-1, -1};
+  std::string seen_[2];
+  bool exited_ = false;
+};
+
+class Signals : public StartRun, public ::testing::WithParamInterface<int> {
+ protected:
+  std::vector<std::string> args(const std::string& archive, const std::string& script) {
+    const fs::path file = root_ / "signal.vscript";
+    std::ofstream(file) << script;
+    return {VELMORA_HOST_BINARY, "--headless", "--window", "96x128", "--data", (root_ / "data").string(), "--cache",
+            (root_ / "cache").string(), "--archive", archive, "--script", file.string()};
+  }
+};
+
+// "wait 86400", the longest wait a script may ask for, is a day of frames: only the signal
+// can end it.
+TEST_P(Signals, StopTheHeadlessPlayerAtOnce) {
+  const std::string archive = (root_ / "resources.zip").string();
+  ziptest::makeZip(archive, {{"Default~ipad.png", "x"}}, VELMORA_ARCHIVE_PASSWORD);
+  Child child(args(archive, "wait 86400\n"));
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitFor(1, "getCashPath = ", std::chrono::seconds(120))) << child.seen(1);
+  child.signal(GetParam());
+  EXPECT_EQ(child.exitStatus(std::chrono::seconds(30)), 128 + GetParam()) << child.seen(1);
+  EXPECT_NE(child.seen(1).find("stopped by signal " + std::to_string(GetParam())), std::string::npos);
+}
+
+// The unpack waits for the cache's lock (as behind another copy of the game): a signal then
+// ends the run at once, with no stamp and no staging folder left.
+TEST_P(Signals, StopARunWhoseUnpackIsStillGoing) {
+  const std::string archive = (root_ / "resources.zip").string();
+  ziptest::makeZip(archive, {{"Default~ipad.png", "x"}}, VELMORA_ARCHIVE_PASSWORD);
+  fs::create_directories(root_ / "cache");
+  const int lock = ::open((root_ / "cache").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  Child child(args(archive, "wait 86400\n"));
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitFor(1, "another copy of the game is unpacking", std::chrono::seconds(120))) << child.seen(1);
+  child.signal(GetParam());
+  EXPECT_EQ(child.exitStatus(std::chrono::seconds(30)), 128 + GetParam()) << child.seen(1);
+  ::close(lock);
+  EXPECT_FALSE(fs::exists(root_ / "cache" / host::kUnpackStamp));
+  EXPECT_FALSE(stagingLeft(root_ / "cache"));
+  EXPECT_FALSE(fs::exists(root_ / "cache/Default~ipad.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(IntAndTerm, Signals, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+
+}  // namespace
