@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,7 @@
 #include "engine/files/file_utils.h"
 #include "host/posix_io.h"
 #include "host/unpack_stamp.h"
+#include "host/winzip_aes.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +42,33 @@ struct Planned {
   std::string rel;
   bool directory;
   zip_uint64_t declared;
+  // How the entry is stored, for the unpacker's own reading of AES entries.
+  int32_t method = ZIP_CM_STORE;
+  zip_uint64_t compressed = 0;
+  uint32_t crc = 0;          // 0 for AE-2 entries, which carry none
+  int aesStrength = 0;       // 1, 2, 3 for AES-128, -192, -256; 0 otherwise
 };
+
+int aesStrengthOf(uint16_t encryption) {
+  switch (encryption) {
+    case ZIP_EM_AES_128: return 1;
+    case ZIP_EM_AES_192: return 2;
+    case ZIP_EM_AES_256: return 3;
+    default: return 0;
+  }
+}
+
+// Reads exactly `size` bytes; false at an error or an early end.
+bool readExactly(zip_file_t* in, void* data, size_t size) {
+  auto* at = static_cast<char*>(data);
+  while (size > 0) {
+    const zip_int64_t n = zip_fread(in, at, size);
+    if (n <= 0) return false;
+    at += n;
+    size -= size_t(n);
+  }
+  return true;
+}
 
 bool isLink(zip_t* za, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
@@ -185,6 +213,7 @@ class Unpacker {
     int err = 0;
     std::unique_ptr<zip_t, ZipCloser> za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!za) return failed(result, UnpackFailure::Damaged, "cannot open " + archive + ": " + zipOpenError(err));
+    password_ = password;
     if (!password.empty() && zip_set_default_password(za.get(), password.c_str()) != 0)
       return failed(result, UnpackFailure::Damaged, "cannot set the archive password");
 
@@ -255,7 +284,12 @@ class Unpacker {
       declaredTotal += declared;
       if (declaredTotal > options_.limits.maxTotalBytes)
         return failed(result, UnpackFailure::Damaged, "the archive's declared size is over the limit"), false;
-      plan.push_back({i, *rel, directory, declared});
+      Planned planned{i, *rel, directory, declared};
+      if (st.valid & ZIP_STAT_COMP_METHOD) planned.method = st.comp_method;
+      if (st.valid & ZIP_STAT_COMP_SIZE) planned.compressed = st.comp_size;
+      if (st.valid & ZIP_STAT_CRC) planned.crc = st.crc;
+      if (st.valid & ZIP_STAT_ENCRYPTION_METHOD) planned.aesStrength = aesStrengthOf(st.encryption_method);
+      plan.push_back(std::move(planned));
     }
     return true;
   }
@@ -305,9 +339,9 @@ class Unpacker {
       if (!password.empty()) zip_set_default_password(handles[w].get(), password.c_str());
     }
     Shared shared;
-    std::vector<std::vector<char>> buffers(threads, std::vector<char>(1 << 16));
+    std::vector<Worker> workers(threads);
     forEachOnThreads(files.size(), threads, shared.stop, [&](unsigned w, size_t i) {
-      extractOne(w == 0 ? first : handles[w].get(), *files[i], buffers[w], shared);
+      extractOne(w == 0 ? first : handles[w].get(), *files[i], workers[w], shared);
     });
     if (!shared.failed && cancelled()) shared.fail(UnpackFailure::Cancelled, "cancelled");
     if (shared.failed) return failed(result, shared.failure, shared.error), false;
@@ -316,58 +350,125 @@ class Unpacker {
     return true;
   }
 
-  void extractOne(zip_t* za, const Planned& p, std::vector<char>& buffer, Shared& shared) {
-    if (cancelled()) return shared.fail(UnpackFailure::Cancelled, "cancelled");
-    const fs::path out = staging_ / p.rel;
-    std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(za, p.index, 0));
-    if (!in) return shared.fail(UnpackFailure::Damaged, "entry '" + p.rel + "' cannot be opened: " + zip_strerror(za));
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return shared.fail(writeFailure(errno), "cannot write '" + p.rel + "': " + std::strerror(errno));
+  // What one worker keeps between entries.
+  struct Worker {
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(1 << 16);
+    std::vector<uint8_t> inflated = std::vector<uint8_t>(1 << 16);
+  };
 
-    uint64_t entryBytes = 0;
+  // An entry's bytes on their way into its staging file: counted as they are written,
+  // against both limits, whichever way they were read.
+  struct Output {
+    Output(int file, const UnpackLimits& l, Shared& s) : fd(file), limits(l), shared(s) {}
+    int fd;
+    const UnpackLimits& limits;
+    Shared& shared;
+    uint64_t bytes = 0;
+    uint32_t crc = uint32_t(crc32(0, nullptr, 0));
     std::optional<UnpackFailure> failure;
     std::string why;
-    for (;;) {
-      if (cancelled()) {
-        failure = UnpackFailure::Cancelled;
-        why = "cancelled";
-        break;
-      }
-      const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-      if (n < 0) {
-        failure = UnpackFailure::Damaged;
-        why = std::string("read failed: ") + zip_file_strerror(in.get());
-        break;
-      }
-      if (n == 0) break;
-      entryBytes += static_cast<uint64_t>(n);
-      const uint64_t total = shared.total += static_cast<uint64_t>(n);
-      if (entryBytes > options_.limits.maxEntryBytes || total > options_.limits.maxTotalBytes) {
-        failure = UnpackFailure::Damaged;
-        why = "inflates past the size limit";
-        break;
-      }
-      if (!writeAll(fd, buffer.data(), static_cast<size_t>(n))) {
-        failure = writeFailure(errno);
-        why = std::string("write failed: ") + std::strerror(errno);
-        break;
-      }
+
+    bool fail(UnpackFailure kind, std::string reason) {
+      failure = kind;
+      why = std::move(reason);
+      return false;
     }
-    if (!failure && entryBytes != p.declared) {
-      failure = UnpackFailure::Damaged;
-      why = "inflated size differs from the declared one";
+    bool put(const uint8_t* data, size_t size) {
+      bytes += size;
+      const uint64_t total = shared.total += size;
+      if (bytes > limits.maxEntryBytes || total > limits.maxTotalBytes)
+        return fail(UnpackFailure::Damaged, "inflates past the size limit");
+      crc = uint32_t(crc32(crc, data, uInt(size)));
+      if (!writeAll(fd, data, size)) return fail(writeFailure(errno), std::string("write failed: ") + std::strerror(errno));
+      return true;
     }
-    if (::close(fd) != 0 && !failure) {
-      failure = writeFailure(errno);
-      why = std::string("write failed: ") + std::strerror(errno);
-    }
-    if (!failure && zip_fclose(in.release()) != 0) {
-      failure = UnpackFailure::Damaged;
-      why = "checksum or read error at the end";
-    }
-    if (failure) return shared.fail(*failure, *failure == UnpackFailure::Cancelled ? why : "entry '" + p.rel + "': " + why);
+  };
+
+  void extractOne(zip_t* za, const Planned& p, Worker& w, Shared& shared) {
+    if (cancelled()) return shared.fail(UnpackFailure::Cancelled, "cancelled");
+    // AES entries stored or deflated are decrypted here, the rest by libzip.
+    const bool ownAes = p.aesStrength != 0 && (p.method == ZIP_CM_STORE || p.method == ZIP_CM_DEFLATE);
+    std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(za, p.index, ownAes ? ZIP_FL_ENCRYPTED : 0));
+    if (!in) return shared.fail(UnpackFailure::Damaged, "entry '" + p.rel + "' cannot be opened: " + zip_strerror(za));
+    const fs::path path = staging_ / p.rel;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return shared.fail(writeFailure(errno), "cannot write '" + p.rel + "': " + std::strerror(errno));
+
+    Output out{fd, options_.limits, shared};
+    const bool read = ownAes ? readAes(in.get(), p, w, out) : readPlain(in.get(), w, out);
+    if (read && out.bytes != p.declared) out.fail(UnpackFailure::Damaged, "inflated size differs from the declared one");
+    if (read && ownAes && p.crc != 0 && out.crc != p.crc) out.fail(UnpackFailure::Damaged, "checksum error");
+#ifdef __linux__
+    // Start the write-back now, without waiting for it: the one sync at the end then finds
+    // most of the data on its way to the disk already.
+    if (!out.failure) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    if (::close(fd) != 0 && !out.failure) out.fail(writeFailure(errno), std::string("write failed: ") + std::strerror(errno));
+    if (!out.failure && zip_fclose(in.release()) != 0) out.fail(UnpackFailure::Damaged, "checksum or read error at the end");
+    if (out.failure)
+      return shared.fail(*out.failure, *out.failure == UnpackFailure::Cancelled ? out.why : "entry '" + p.rel + "': " + out.why);
     const uint64_t done = ++shared.files;
     if (options_.progress) options_.progress(done);
+  }
+
+  bool readPlain(zip_file_t* in, Worker& w, Output& out) {
+    for (;;) {
+      if (cancelled()) return out.fail(UnpackFailure::Cancelled, "cancelled");
+      const zip_int64_t n = zip_fread(in, w.buffer.data(), w.buffer.size());
+      if (n < 0) return out.fail(UnpackFailure::Damaged, std::string("read failed: ") + zip_file_strerror(in));
+      if (n == 0) return true;
+      if (!out.put(w.buffer.data(), size_t(n))) return false;
+    }
+  }
+
+  // The raw entry is the salt, the password check, the data and the HMAC's bytes.
+  bool readAes(zip_file_t* in, const Planned& p, Worker& w, Output& out) {
+    const size_t salt = WinZipAes::saltSize(p.aesStrength);
+    const uint64_t overhead = salt + WinZipAes::kCheckSize + WinZipAes::kAuthSize;
+    if (p.compressed < overhead) return out.fail(UnpackFailure::Damaged, "too short for its encryption");
+    uint8_t head[16 + WinZipAes::kCheckSize];
+    if (!readExactly(in, head, salt + WinZipAes::kCheckSize)) return out.fail(UnpackFailure::Damaged, "read failed");
+    WinZipAes aes;
+    if (!aes.begin(password_, p.aesStrength, head, head + salt))
+      return out.fail(UnpackFailure::Damaged, password_.empty() ? "No password provided" : "Wrong password provided");
+
+    const bool deflated = p.method == ZIP_CM_DEFLATE;
+    z_stream z{};
+    if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK) return out.fail(UnpackFailure::Damaged, "inflate failed");
+    struct InflateEnd {
+      z_stream* z;
+      ~InflateEnd() {
+        if (z) inflateEnd(z);
+      }
+    } inflateEnd{deflated ? &z : nullptr};
+    bool ended = !deflated;
+    for (uint64_t left = p.compressed - overhead; left > 0;) {
+      if (cancelled()) return out.fail(UnpackFailure::Cancelled, "cancelled");
+      const size_t n = size_t(std::min<uint64_t>(w.buffer.size(), left));
+      if (!readExactly(in, w.buffer.data(), n)) return out.fail(UnpackFailure::Damaged, "read failed");
+      left -= n;
+      aes.decrypt(w.buffer.data(), n);
+      if (!deflated) {
+        if (!out.put(w.buffer.data(), n)) return false;
+        continue;
+      }
+      z.next_in = w.buffer.data();
+      z.avail_in = uInt(n);
+      while (!ended && (z.avail_in > 0 || z.avail_out == 0)) {
+        z.next_out = w.inflated.data();
+        z.avail_out = uInt(w.inflated.size());
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return out.fail(UnpackFailure::Damaged, "inflate failed");
+        if (!out.put(w.inflated.data(), w.inflated.size() - z.avail_out)) return false;
+        ended = rc == Z_STREAM_END;
+        if (rc == Z_BUF_ERROR) break;
+      }
+    }
+    if (!ended) return out.fail(UnpackFailure::Damaged, "the data ends early");
+    uint8_t auth[WinZipAes::kAuthSize];
+    if (!readExactly(in, auth, sizeof auth) || !aes.finish(auth))
+      return out.fail(UnpackFailure::Damaged, "the data does not match its authentication code");
+    return true;
   }
 
   // The one sync of a real unpack: every file (on the workers, so the file system can take
@@ -432,6 +533,7 @@ class Unpacker {
   }
 
   const UnpackOptions& options_;
+  std::string password_;
   fs::path target_;
   fs::path staging_;
 };

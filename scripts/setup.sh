@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libgl1-mesa-dri mesa-utils
   libpng-dev libjpeg-dev zlib1g-dev
-  libpugixml-dev nlohmann-json3-dev libzip-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
+  libpugixml-dev nlohmann-json3-dev libzip-dev libssl-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   fontconfig fonts-liberation fonts-lohit-deva
   lame espeak-ng
   p7zip-full

@@ -393,14 +393,44 @@ std::string nodeShowing(const std::vector<std::string>& tree, const std::string&
   return {};
 }
 
-// The wedding day from the map: the composed couple in the dump, then a hall and a rose
-// shower chosen with taps on the panel, as a player does it.
-TEST_F(Player, TheWeddingDayShowsTheComposedCoupleAndTheChosenHallAndRoses) {
+// The whole chain as a player walks it: hair 3 and bindi 2 in the make-up, its done button
+// to the bride (dress 2), her next button to the groom (turban 2), his next button to the
+// wedding day, where the composed couple wears all of it, with the painted eyebrows and lips
+// the make-up saved; then a hall and a rose shower chosen by taps on the panel.
+TEST_F(Player, TheWeddingDayDressesTheCoupleAsTheChainStyledThem) {
+  std::string nextSteps;
+  for (int step = 2; step <= 8; ++step) nextSteps += "tap 716.838 134.328\nwait 1.1\n";
   const int rc = run("await scene MainScreen 120\n"
                      "tap 384 154\n"
                      "await scene LevelScreen 120\n"
                      "wait 1.2\n"
-                     "tap 656 890.5      # the wedding day\n"
+                     "tap 186.5 420      # the make-up\n"
+                     "await scene MakeUpView 120\n"
+                     "wait 1.5\n"
+                     "tap 700.877 535.993   # hair 3\n"
+                     "wait 1\n" +
+                     nextSteps +
+                     "tap 487.441 129.46    # bindis\n"
+                     "wait 0.3\n"
+                     "tap 700.877 535.993   # bindi 2\n"
+                     "wait 0.8\n"
+                     "tap 716.838 134.328   # done\n"
+                     "await scene DressupView 120\n"
+                     "wait 2\n"
+                     "tap 708 541           # dress 2\n"
+                     "wait 0.6\n"
+                     "tap 723 124           # the next page\n"
+                     "wait 1.2\n"
+                     "tap 723 124           # on to the groom\n"
+                     "await scene GroomDressup 120\n"
+                     "wait 2\n"
+                     "tap 546.447 141.717   # turbans\n"
+                     "wait 1.6\n"
+                     "tap 708 538           # turban 2\n"
+                     "wait 0.6\n"
+                     "tap 719.397 141.717   # the next page\n"
+                     "wait 1.2\n"
+                     "tap 719.397 141.717   # on to the wedding\n"
                      "await scene WeddingDay 120\n"
                      "wait 1\n"
                      "echo arrived\n"
@@ -423,13 +453,18 @@ TEST_F(Player, TheWeddingDayShowsTheComposedCoupleAndTheChosenHallAndRoses) {
   const std::vector<std::string> arrived = between(lines, "arrived", "chosen");
   const std::vector<std::string> chosen = between(lines, "chosen", "end");
   ASSERT_FALSE(arrived.empty());
-  // Item 1 of every category on the bride, the groom in his, both bodies at the window's
-  // middle plus their offsets (the containers scale about their bottom middle).
-  for (const char* picture : {"dressup_char.png", "dress_1.png", "makeup_hair_1.png", "makeup_crown_1.png",
-                              "makeup_eye_lashes_1_1_open.png", "makeup_lipstick_1.png", "makeup_eye_brow_1.png",
-                              "char_arvan.png", "turban_1.png", "boy_dress_1.png", "shoe_1.png", "wedding_bg_1.png"})
+  for (const char* picture : {"makeup_hair_3.png", "makeup_hair_3_back.png", "makeup_bindi_2.png", "dress_2.png",
+                              "dress_2_front.png", "turban_2.png", "turban_2_back.png", "dressup_char.png",
+                              "char_arvan.png", "wedding_bg_1.png"})
     EXPECT_NE(nodeShowing(arrived, picture), "") << picture;
-  EXPECT_EQ(nodeShowing(arrived, "makeup_lipstick_glow.png"), "") << "no gloss was painted";
+  for (const char* painted : {"eyebrowmakeup.png", "lipsmakeup.png"}) {
+    const std::string path = (root_ / "data" / painted).string();
+    EXPECT_NE(nodeShowing(arrived, path), "") << painted << " as the make-up saved it";
+  }
+  EXPECT_EQ(nodeShowing(arrived, "makeup_hair_1.png"), "");
+  EXPECT_EQ(nodeShowing(arrived, "makeup_eye_brow_1.png"), "") << "the painted eyebrows instead";
+  // Both bodies at the window's middle plus their offsets (the containers scale about their
+  // bottom middle).
   EXPECT_NE(nodeShowing(arrived, "dressup_char.png").find(" x=534 "), std::string::npos);
   EXPECT_NE(nodeShowing(arrived, "char_arvan.png").find(" x=234 "), std::string::npos);
   EXPECT_NE(nodeShowing(arrived, "RoseParticle_2.plist").find(" visible=0 "), std::string::npos);

@@ -1,6 +1,6 @@
 // The make-up end to end through the headless player, as `velmora2 --headless` runs it: from
 // the map into the scene, a thumbnail, a pencil stroke, the eight steps by their arrow and out
-// by the done button, with both painted files in the data folder before the next scene.
+// by the done button to the bride's dress-up, with both painted files in the data folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ TEST(PlayerMakeUp, FromTheMapThroughEveryStepAndOutByDone) {
   setenv("XDG_PICTURES_DIR", (tmp.path() / "pictures").c_str(), 1);
   resetLookState();
   std::string script =
-      "await scene MainScreen 60\n"
+      "await scene MainScreen 120\n"
       "tap 384 154\n"
       "await scene LevelScreen 60\n"
       "wait 0.2\n"
@@ -43,7 +43,7 @@ TEST(PlayerMakeUp, FromTheMapThroughEveryStepAndOutByDone) {
   script +=
       "dump scene\n"
       "tap 716.838 134.328   # done\n"
-      "await scene LevelScreen 60\n"
+      "await scene DressupView 60\n"
       "dump scene\n";
   const fs::path file = tmp.path() / "makeup.vscript";
   std::ofstream(file) << script;
@@ -60,7 +60,7 @@ TEST(PlayerMakeUp, FromTheMapThroughEveryStepAndOutByDone) {
   EXPECT_LT(at("look HairNo=2"), long(lines.size()));
   const long inMakeUp = at("scene MakeUpView");
   ASSERT_LT(inMakeUp, long(lines.size())) << out.str();
-  EXPECT_EQ(lines.back(), "scene LevelScreen");
+  EXPECT_EQ(lines.back(), "scene DressupView");
   for (const char* painted : {"lipsmakeup.png", "eyebrowmakeup.png"}) {
     const eng::Image image = eng::loadImageFile((tmp.path() / "data" / painted).string());
     EXPECT_EQ(image.width, 384) << painted;

@@ -17,6 +17,8 @@ struct Entry {
   std::string name;
   std::string data;
   enum class Type { File, Directory, Link } type = Type::File;
+  uint16_t encryption = ZIP_EM_AES_256;   // when the archive has a password
+  int32_t compression = -1;               // -1: libzip's default (deflate)
 };
 
 // Writes a zip with libzip; `password` empty: no encryption, otherwise AES-256 per entry.
@@ -37,8 +39,11 @@ inline void makeZip(const std::string& path, const std::vector<Entry>& entries, 
     if (e.type == Entry::Type::Link) {
       ASSERT_EQ(zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
     }
+    if (e.compression >= 0) {
+      ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(index), e.compression, 0), 0);
+    }
     if (!password.empty() && e.type != Entry::Type::Directory) {
-      ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, password.c_str()), 0);
+      ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(index), e.encryption, password.c_str()), 0);
     }
   }
   ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
