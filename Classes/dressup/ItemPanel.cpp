@@ -45,21 +45,6 @@ bool hit(const eng::Node& node, eng::Vec2 window) {
   return node.isVisible() && worldBox(node).containsPoint(window);
 }
 
-std::shared_ptr<eng::Sequence> pulse(float from, float to, float half) {
-  return eng::Sequence::create({eng::ScaleTo::create(half, to), eng::ScaleTo::create(half, from)});
-}
-
-// Open eyes close for 0.2 s every 3.2 s; the closed ones show for exactly that time.
-std::shared_ptr<eng::RepeatForever> blink(Blink kind) {
-  const bool open = kind == Blink::Open;
-  return eng::RepeatForever::create(eng::Sequence::create({
-      eng::DelayTime::create(3.f),
-      open ? eng::FiniteActionPtr(eng::Hide::create()) : eng::FiniteActionPtr(eng::Show::create()),
-      eng::DelayTime::create(0.2f),
-      open ? eng::FiniteActionPtr(eng::Show::create()) : eng::FiniteActionPtr(eng::Hide::create()),
-  }));
-}
-
 }  // namespace
 
 // --- building -------------------------------------------------------------------------
@@ -134,7 +119,7 @@ void ItemPanelView::buildCharacter() {
     if (auto* sprite = part(row.part)) sprite->setLocalZOrder(row.z);
   for (const LayerRow& row : spec.layers) {
     if (row.blink == Blink::None) continue;
-    if (auto* sprite = part(row.part)) sprite->runAction(blink(row.blink));
+    if (auto* sprite = part(row.part)) sprite->runAction(eyeBlink(row.blink == Blink::Closed));
   }
 }
 
@@ -271,7 +256,7 @@ void ItemPanelView::buildButtons() {
   }
   next_ = createSprite(page(kPages), "btn_next.png", designPoint(spec.nextArrowX, spec.arrowY), -1, 500);
   next_->setScale(sy_);
-  next_->runAction(eng::RepeatForever::create(pulse(sy_, 0.9f * sy_, 0.5f)));
+  next_->runAction(eng::RepeatForever::create(pressAnimation(sy_, 0.5f)));
 
   nextArrow_ = createSprite(this, "btn_next.png", designPoint(spec.nextArrowX, spec.arrowY), -1, 500);
   prevArrow_ = createSprite(this, "btn_back.png", designPoint(spec.prevArrowX, spec.arrowY), -1, 500);
@@ -279,7 +264,7 @@ void ItemPanelView::buildButtons() {
     arrow->setScale(sy_);
     if (spec.arrowsAppearLate)
       arrow->runAction(eng::Sequence::create({eng::Hide::create(), eng::DelayTime::create(1.f), eng::Show::create()}));
-    arrow->runAction(eng::RepeatForever::create(pulse(sy_, 0.9f * sy_, 1.f)));
+    arrow->runAction(eng::RepeatForever::create(pressAnimation(sy_, 1.f)));
   }
 }
 
@@ -470,7 +455,7 @@ void ItemPanelView::switchPage(int delta, eng::Sprite* arrow) {
   itemPanel_->setVisible(false);
   playEffect("btn.mp3");
   arrow->runAction(busyFor(1.f));
-  arrow->runAction(pulse(sy_, 0.9f * sy_, 0.5f));
+  arrow->runAction(pressAnimation(sy_, 0.5f));
   eng::Node* leaving = page(currentPage_);
   leaving->stopAllActions();
   leaving->setPosition(kSwitchedAwayX * sx_, 0.f);
@@ -485,7 +470,7 @@ void ItemPanelView::leaveByNext() {
   next_->setOpacity(kUsed);
   audio().stopAllEffects();
   playEffect("btn.mp3");
-  next_->runAction(pulse(sy_, 0.9f * sy_, 0.5f));
+  next_->runAction(pressAnimation(sy_, 0.5f));
   flow::setTouchEnabled(false);
   if (spec_->nextDelay > 0.f) {
     scheduleOnce([this](float) { changeScreen(2); }, spec_->nextDelay, "2");

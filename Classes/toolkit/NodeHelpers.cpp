@@ -1,5 +1,7 @@
 #include "toolkit/NodeHelpers.h"
 
+#include <utility>
+
 #include "engine/base/random.h"
 
 eng::SpritePtr createSprite(eng::Node* parent, const std::string& fileName, eng::Vec2 position,
@@ -36,6 +38,13 @@ std::shared_ptr<eng::Sequence> pressAnimation(float baseScale, float half) {
       eng::ScaleTo::create(half, baseScale * 0.9f),
       eng::ScaleTo::create(half, baseScale),
   });
+}
+
+std::shared_ptr<eng::RepeatForever> eyeBlink(bool shutEyes) {
+  eng::FiniteActionPtr close = eng::Hide::create(), open = eng::Show::create();
+  if (shutEyes) std::swap(close, open);
+  return eng::RepeatForever::create(
+      eng::Sequence::create({eng::DelayTime::create(3.f), close, eng::DelayTime::create(0.2f), open}));
 }
 
 std::shared_ptr<eng::MoveBy> busyFor(float seconds) {

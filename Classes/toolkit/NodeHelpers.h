@@ -27,6 +27,10 @@ std::shared_ptr<eng::RepeatForever> idleAnimation(float baseScale, float pauseSe
 // The short press: to 90% of the base scale and back, `half` seconds each way.
 std::shared_ptr<eng::Sequence> pressAnimation(float baseScale, float half);
 
+// The blink every character has: an open-eye layer hides for 0.2 s every 3.2 s, forever; a
+// shut-eye layer (which starts hidden) shows for exactly that time.
+std::shared_ptr<eng::RepeatForever> eyeBlink(bool shutEyes);
+
 // A zero-length move that keeps a node "busy" (running an action) for `seconds`.
 std::shared_ptr<eng::MoveBy> busyFor(float seconds);
 

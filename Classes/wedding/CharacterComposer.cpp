@@ -200,13 +200,6 @@ bool tinted(const LayerRow& row, const LookState& state) {
   return false;
 }
 
-std::shared_ptr<eng::RepeatForever> blink(bool shutEyes) {
-  eng::FiniteActionPtr close = eng::Hide::create(), open = eng::Show::create();
-  if (shutEyes) std::swap(close, open);
-  return eng::RepeatForever::create(eng::Sequence::create({
-      eng::DelayTime::create(kEyesOpenSeconds), close, eng::DelayTime::create(kEyesShutSeconds), open}));
-}
-
 std::shared_ptr<eng::RepeatForever> breathing() {
   return eng::RepeatForever::create(eng::Sequence::create({
       eng::ScaleTo::create(kBreathHalfSeconds, kContainerScale, kBreathInScaleY),
@@ -251,7 +244,7 @@ ComposedCharacter compose(std::span<const LayerRow> rows, std::span<const Id> cr
     eng::Sprite* sprite = out.layers[static_cast<size_t>(row.id)].get();
     if (!sprite) continue;
     sprite->setLocalZOrder(row.z);   // in table order, which also orders equal depths
-    if (row.show == Show::OpenEyes || row.show == Show::ShutEyes) sprite->runAction(blink(row.show == Show::ShutEyes));
+    if (row.show == Show::OpenEyes || row.show == Show::ShutEyes) sprite->runAction(eyeBlink(row.show == Show::ShutEyes));
     if (!options.tints || !tinted(row, state)) continue;
     HueManger*& tinter = tinters[static_cast<size_t>(row.hue)];
     if (!tinter) {

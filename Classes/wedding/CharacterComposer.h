@@ -63,9 +63,7 @@ constexpr const char* kPaintedLips = "lipsmakeup.png";
 ComposedCharacter composeBride(const LookState& state, const ComposeOptions& options);
 ComposedCharacter composeGroom(const LookState& state, const ComposeOptions& options);
 
-// The blink's and the breathing's timing.
-constexpr float kEyesOpenSeconds = 3.f;
-constexpr float kEyesShutSeconds = 0.2f;
+// The breathing's timing (the blink is the toolkit's eyeBlink).
 constexpr float kBreathHalfSeconds = 2.f;
 constexpr float kContainerScale = 0.8f;
 constexpr float kBreathInScaleY = 0.795f;

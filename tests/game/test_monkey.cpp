@@ -479,7 +479,10 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       // A scene gets a few seconds of chaos, then the lean toward the way on grows.
       if (isNew(last, director().getRunningScene())) sinceChange = frame_;
       const int dwell = frame_ - sinceChange;
-      const int lean = dwell > framesFor(4.f) ? 40 : 8;
+      // The round must still come home as the activities a stray tap on the map can open grow
+      // in number: the map gets less chaos than the rest, and a long stay leans harder.
+      const float chaos = runningSceneName() == "LevelScreen" ? 1.f : 4.f;
+      const int lean = dwell > framesFor(2 * chaos) ? 80 : dwell > framesFor(chaos) ? 40 : 8;
       if (director().isInTransition() && rng_.range(0, 1)) {
         lastAction_ = "tap during fade";
         tap(anyPoint());

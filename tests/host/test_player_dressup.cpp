@@ -39,6 +39,9 @@ TEST(PlayerDressup, DressesTheBrideThenTheGroomAndGoesOn) {
       "tap 708 538\n"                 // necklace 1
       "wait 0.6\n"
       "dump sounds\n"
+      "echo -- the bride --\n"
+      "dump tree\n"
+      "echo -- end --\n"
       "shot " + bride + "\n"
       "tap 723 124\n"                 // the next page
       "wait 1.2\n"
@@ -68,6 +71,17 @@ TEST(PlayerDressup, DressesTheBrideThenTheGroomAndGoesOn) {
   std::istringstream in(out.str());
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   auto printed = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  // What the bride wears, from the tree between the two marks.
+  const auto from = std::find(lines.begin(), lines.end(), "-- the bride --"),
+             to = std::find(from, lines.end(), "-- end --");
+  auto wears = [&](const std::string& picture) {
+    return std::any_of(from, to, [&](const std::string& l) {
+      return l.find(" sprite picture=" + picture + " ") != std::string::npos && l.find("visible=1 opacity=255") != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(wears("dress_2.png"));
+  EXPECT_TRUE(wears("dress_2_front.png"));
+  EXPECT_TRUE(wears("makeup_necklace_1.png"));
   EXPECT_TRUE(printed("sound object_tap.mp3"));
   EXPECT_TRUE(printed("sound particle.mp3"));
   EXPECT_TRUE(printed("look DressNo=2"));

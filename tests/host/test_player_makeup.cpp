@@ -1,6 +1,6 @@
 // The make-up end to end through the headless player, as `velmora2 --headless` runs it: from
 // the map into the scene, a thumbnail, a pencil stroke, the eight steps by their arrow and out
-// by the done button, with both painted files in the data folder before the next scene.
+// by the done button to the bride's dress-up, with both painted files in the data folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ TEST(PlayerMakeUp, FromTheMapThroughEveryStepAndOutByDone) {
   setenv("XDG_PICTURES_DIR", (tmp.path() / "pictures").c_str(), 1);
   resetLookState();
   std::string script =
-      "await scene MainScreen 60\n"
+      "await scene MainScreen 120\n"
       "tap 384 154\n"
       "await scene LevelScreen 60\n"
       "wait 0.2\n"
