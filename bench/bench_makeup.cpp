@@ -1,6 +1,7 @@
 // bench/bench_makeup.cpp — the make-up scene: its build from a warm file cache beside the
 // decode of the pictures it shows (`ratio makeup/decode: X`), its median frame, and the
-// painting: one pencil move with its stamp into the eyebrow canvas, and one bake, for a
+// painting: one pencil move with its stamp into the eyebrow canvas, one fast move of 80 design
+// points with its line of stamps, and one bake, for a
 // scene laid out for 768 x 1024 and for 1536 x 2048 (canvases of that many pixels; the
 // window itself stays the session's). Each sample ends with a one-pixel read back of the canvas, so the
 // rasteriser's work on the canvas is inside it.
@@ -21,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct PaintSamples {
-  std::vector<double> move, bake;
+  std::vector<double> move, swipe, bake;
 };
 std::map<std::string, PaintSamples>& paintSamples() {
   static std::map<std::string, PaintSamples> samples;
@@ -84,6 +85,24 @@ void BM_PencilMove(benchmark::State& st, int w, int h, std::string size) {
   view->onTouchEnded(finger(at));
 }
 
+// A fast finger: 80 design points a move, back and forth along the brow, each move laid as
+// a line of stamps half a brush apart.
+void BM_PencilSwipe(benchmark::State& st, int w, int h, std::string size) {
+  MakeUpView* view = pencilInHand(w, h);
+  const eng::Vec2 brows = view->sprite(MakeUpView::Eyebrows)->getPosition();
+  const eng::Vec2 at = brows + eng::Vec2{(-80.f + 90.f) * view->sx(), -27.f * view->sy()};
+  PaintSamples& samples = paintSamples()[size];
+  int i = 0;
+  for (auto _ : st) {
+    const eng::Vec2 p = at + eng::Vec2{float(i++ % 2) * 80.f * view->sx(), 0.f};
+    const auto t = Clock::now();
+    view->onTouchMoved(finger(p));
+    finish(*view->brows().canvas);
+    samples.swipe.push_back(since(t));
+  }
+  view->onTouchEnded(finger(at));
+}
+
 void BM_Bake(benchmark::State& st, int w, int h, std::string size) {
   MakeUpView* view = pencilInHand(w, h);
   PaintSamples& samples = paintSamples()[size];
@@ -103,6 +122,8 @@ const bool registered = [] {
     const int w = size == "768x1024" ? 768 : 1536, h = size == "768x1024" ? 1024 : 2048;
     benchmark::RegisterBenchmark(("paint/move/" + size).c_str(), BM_PencilMove, w, h, size)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("paint/swipe/" + size).c_str(), BM_PencilSwipe, w, h, size)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("paint/bake/" + size).c_str(), BM_Bake, w, h, size)->Unit(benchmark::kMillisecond);
   }
   return true;
@@ -117,6 +138,8 @@ int main(int argc, char** argv) {
     if (s.move.empty() || s.bake.empty()) continue;
     std::printf("makeup stroke move %s: %.3f ms, bake %s: %.3f ms\n", size.c_str(), scenebench::medianMs(s.move),
                 size.c_str(), scenebench::medianMs(s.bake));
+    if (!s.swipe.empty())
+      std::printf("makeup swipe move (80 points) %s: %.3f ms\n", size.c_str(), scenebench::medianMs(s.swipe));
   }
   return rc;
 }

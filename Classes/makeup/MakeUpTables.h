@@ -134,12 +134,15 @@ struct DragRow {
   float anchorY;       // anchor (0.5, anchorY)
   float rotation;
   bool hidden;
+  // Where a drawing tool paints: design points from the finger, x by sx and y by sy. Its
+  // picture is drawn with the tip there for the anchor above at the design frame's shape.
+  float tipX = 0, tipY = 0;
 };
 
 constexpr DragRow kDrags[] = {
     {M::ToolHint, nullptr, 5000, 88.9865f, 715.6646f, false, Scale::SY, 0.5f, 0, true},
-    {M::PencilDrag, "btn_makeup_eyebrow_pencil_1_move.png", 5000, 20000, 20000, true, Scale::SY, 0.f, -40, false},
-    {M::LipstickDrag, "thumb_lipstick_1_move.png", 5000, 5000, 5000, true, Scale::SY, 0.f, 0, false},
+    {M::PencilDrag, "btn_makeup_eyebrow_pencil_1_move.png", 5000, 20000, 20000, true, Scale::SY, 0.f, -40, false, -90, 27},
+    {M::LipstickDrag, "thumb_lipstick_1_move.png", 5000, 5000, 5000, true, Scale::SY, 0.f, 0, false, -20, 100},
     {M::GlowBrushDrag, "btn_makeup_eyeshadow_glow_brush.png", 55, 384, 50000, false, Scale::SX, 0.5f, 0, false},
     {M::RemoverDrag, "btn_makeup_remover_move.png", 55, 384, 50000, false, Scale::SX, 0.5f, 0, false},
     {M::GlossDrag, "btn_makeup_lipglow_move.png", 55, 384, 50000, false, Scale::SX, 0.5f, -40, false},

@@ -4,6 +4,7 @@
 // the canvas into itself before the picture beneath changes.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/scene/actions.h"
 #include "engine/scene/engine.h"
@@ -69,16 +70,41 @@ constexpr GlowTool kLipGloss{MakeUpView::LipGloss, 5, &LookState::IsLipGlowApply
 
 void MakeUpView::drawTexcher(eng::RenderTexture& canvas) { stampInto(canvas, *brush_); }
 
-void MakeUpView::stamp(PaintedFeature& feature, eng::Vec2 at) {
+void MakeUpView::stroke(PaintedFeature& feature, eng::Vec2 at) {
+  // Half the brush's width apart, the soft stamps overlap into one even line.
+  const float spacing = 0.5f * brush_->getBoundingBox().size.width;
+  const std::vector<eng::Vec2> stamps = strokeEnd_ ? strokePoints(*strokeEnd_, at, spacing) : std::vector{at};
+  strokeEnd_ = at;
   brush_->setPosition(at);
   if (!feature.canvas) return;
-  drawTexcher(*feature.canvas);
-  // Marked here, from the stamp just made: a stroke whose last stamp was its only one over
+  // Marked here, from the stamps just made: a stroke whose last stamp was its only one over
   // the feature must still be baked before the picture beneath changes.
-  if (meets(brush_.get(), feature.sprite.get())) {
-    feature.dirty = true;
-    feature.dirtyForRemover = true;
+  for (eng::Vec2 p : stamps) {
+    brush_->setPosition(p);
+    if (meets(brush_.get(), feature.sprite.get())) {
+      feature.dirty = true;
+      feature.dirtyForRemover = true;
+    }
   }
+  stampInto(*feature.canvas, *brush_, stamps);
+}
+
+void MakeUpView::holdByTip(DragSprite tool) {
+  const DragRow& row = kDrags[tool];
+  eng::Sprite* sprite = drags_[tool].get();
+  const eng::Vec2 was = sprite->getPosition();
+  sprite->setPosition(0.f, 0.f);
+  // The picture puts its tip at the tip offset scaled by sy both ways; the window scales x by
+  // sx, so the anchor moves by the difference, in the picture's own (turned, scaled) pixels.
+  const eng::Affine toPicture = sprite->nodeToParentTransform().inverted();
+  const eng::Vec2 drawnFor = toPicture.apply({row.tipX * sy_, row.tipY * sy_});
+  const eng::Vec2 needed = toPicture.apply({row.tipX * sx_, row.tipY * sy_});
+  const eng::Size size = sprite->getContentSize();
+  if (size.width > 0 && size.height > 0) {
+    const eng::Vec2 anchor = sprite->getAnchorPointInPoints() + drawnFor - needed;
+    sprite->setAnchorPoint({anchor.x / size.width, anchor.y / size.height});
+  }
+  sprite->setPosition(was);
 }
 
 void MakeUpView::burst(eng::Vec2 at) {
@@ -200,12 +226,12 @@ void MakeUpView::onTouchMoved(const eng::Touch& touch) {
   eng::Sprite* lipstick = drags_[LipstickDrag].get();
   if (isStepShown(6) && controlsShown() && lipstick->getTag() == kToolInHand) {
     lipstick->setPosition(touchPoint);
-    stamp(lips_, offset(-20, 100));
+    stroke(lips_, offset(kDrags[LipstickDrag].tipX, kDrags[LipstickDrag].tipY));
   }
   eng::Sprite* pencil = drags_[PencilDrag].get();
   if (isStepShown(2) && controlsShown() && pencil->getTag() == kToolInHand) {
     pencil->setPosition(touchPoint);
-    stamp(brows_, offset(-90, 27));
+    stroke(brows_, offset(kDrags[PencilDrag].tipX, kDrags[PencilDrag].tipY));
   }
   if (meets(brush_.get(), brows_.sprite.get())) brows_.dirtyForRemover = true;
   if (removerHeld) moveRemover();
@@ -269,7 +295,7 @@ void MakeUpView::moveRemover() {
   const int step = isStepShown(currentStep) ? currentStep : 0;
   switch (step) {
     case 2:
-      stamp(brows_, touchPoint);
+      stroke(brows_, touchPoint);
       closeEyesWhenOver();
       break;
     case 3: {
@@ -304,7 +330,7 @@ void MakeUpView::moveRemover() {
       break;
     }
     case 6: {
-      stamp(lips_, touchPoint);
+      stroke(lips_, touchPoint);
       eng::Node* gloss = parts_[LipGloss].get();
       if (!meets(remover, lips_.sprite.get()) || gloss->getOpacity() == 0) break;
       gloss->setOpacity(gloss->getOpacity() >= 3 ? gloss->getOpacity() - 2 : 0);
@@ -380,6 +406,7 @@ void MakeUpView::releaseRemover() {
 // --- lifting the finger ---------------------------------------------------------------------
 
 void MakeUpView::onTouchEnded(const eng::Touch&) {
+  strokeEnd_.reset();
   resumeEyes();
   eng::Sprite* lipstick = drags_[LipstickDrag].get();
   if (lipstick->getTag() == kToolInHand) {

@@ -284,6 +284,8 @@ void MakeUpView::buildDragSprites() {
     drags_[row.id] = sprite;
   }
   drags_[LipstickDrag]->setScale(kLipstickScale * sy_);
+  holdByTip(PencilDrag);
+  holdByTip(LipstickDrag);
   // A fixed parking point shows on a window larger than it.
   drags_[LipstickDrag]->setPosition(offScreen());
 }
@@ -400,6 +402,7 @@ bool MakeUpView::onTouchBegan(const eng::Touch& touch) {
   if (look().isPreviewOn) return false;
   const eng::Vec2 world = touch.location;
   touchPoint = convertToNodeSpace(world);
+  strokeEnd_.reset();   // a new finger starts a new stroke
 
   eng::Sprite* done = buttons_[DoneButton].get();
   if (hits(done, world) && isStepShown(kSteps) && done->getOpacity() == 255) {

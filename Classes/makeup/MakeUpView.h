@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/particles/particle_system.h"
@@ -167,7 +168,11 @@ class MakeUpView : public eng::Layer {
   void releaseRemover();
   void resumeEyes();
   void setRemoverButtons(const char* image);
-  void stamp(PaintedFeature& feature, eng::Vec2 at);
+  // The brush laid from the stroke's last stamp to `at`, into the feature's canvas.
+  void stroke(PaintedFeature& feature, eng::Vec2 at);
+  // The drag sprite's anchor, moved so that its picture's tip stays on the point the tool
+  // paints whatever the window's shape.
+  void holdByTip(DragSprite tool);
   void burst(eng::Vec2 at);
   // Far enough outside the window, whatever its size, to hide a parked tool.
   eng::Vec2 offScreen() const;
@@ -185,6 +190,7 @@ class MakeUpView : public eng::Layer {
   std::shared_ptr<eng::Layer> sidePanel_;
   eng::MenuItemPtr pageNext_, pageBack_;
   PaintedFeature brows_, lips_;
+  std::optional<eng::Vec2> strokeEnd_;   // the last stamp of the finger's stroke, if any
   std::unique_ptr<SettingsMenu> settings_;
   eng::TouchListenerPtr listener_;
 };

@@ -1,5 +1,8 @@
 #include "makeup/PaintedFeature.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 #include "engine/scene/engine.h"
@@ -41,14 +44,31 @@ void bake(PaintedFeature& feature) {
   if (eng::Renderer* renderer = eng::Engine::get().renderer()) renderer->runAfterDraw([temp] {});
 }
 
-void stampInto(eng::RenderTexture& canvas, eng::Node& brush) {
+void stampInto(eng::RenderTexture& canvas, eng::Node& brush) { stampInto(canvas, brush, {brush.getPosition()}); }
+
+void stampInto(eng::RenderTexture& canvas, eng::Node& brush, const std::vector<eng::Vec2>& points) {
   eng::Renderer* renderer = eng::Engine::get().renderer();
-  if (!renderer) return;
+  if (!renderer || points.empty()) return;
   canvas.begin();
   renderer->setColorMask(false, false, false, true);
-  canvas.drawNode(brush);
+  for (eng::Vec2 p : points) {
+    brush.setPosition(p);
+    canvas.drawNode(brush);
+  }
   renderer->setColorMask(true, true, true, true);
   canvas.end();
+}
+
+std::vector<eng::Vec2> strokePoints(eng::Vec2 from, eng::Vec2 to, float spacing) {
+  const float length = from.distance(to);
+  // A spacing that is not a positive number (a brush of no size) leaves the one stamp.
+  if (!(spacing > 0.f) || !(length > spacing)) return {to};
+  const int gaps = static_cast<int>(std::min(std::ceil(length / spacing), 100000.f));
+  std::vector<eng::Vec2> points;
+  points.reserve(static_cast<size_t>(gaps));
+  for (int i = 1; i < gaps; ++i) points.push_back(from + (to - from) * (static_cast<float>(i) / gaps));
+  points.push_back(to);
+  return points;
 }
 
 void saveFeature(PaintedFeature& feature, const std::string& fileName) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
@@ -29,6 +30,13 @@ void bake(PaintedFeature& feature);
 // One stamp of `brush` as it stands into `canvas`, writing alpha only: with the brush's
 // blend (zero, one minus source alpha) each stamp scales the canvas under it by 1 - alpha.
 void stampInto(eng::RenderTexture& canvas, eng::Node& brush);
+// One stamp at each point, in one pass into the canvas; the brush is left at the last one.
+void stampInto(eng::RenderTexture& canvas, eng::Node& brush, const std::vector<eng::Vec2>& points);
+
+// The stamps that carry a stroke from `from` (stamped already) to `to`: evenly spaced, none
+// more than `spacing` from the one before, ending on `to`. A finger that moves faster than the
+// brush is wide still leaves one unbroken line.
+std::vector<eng::Vec2> strokePoints(eng::Vec2 from, eng::Vec2 to, float spacing);
 
 // Bakes the feature and queues writing its canvas as a PNG with alpha into the writable
 // directory (atomically, by the engine, after the next drawing pass). Whatever an earlier

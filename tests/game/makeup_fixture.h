@@ -60,6 +60,15 @@ class MakeUp : public GameTest {
     return image;
   }
   eng::Image savedFile(const char* name) const { return eng::loadImageFile(writablePath() + "/" + name); }
+  // What the player sees of a painted feature: its picture with the canvas over it.
+  eng::Image seen(PaintedFeature& feature) {
+    auto target = eng::RenderTexture::create(kWindowWidth, kWindowHeight);
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(*feature.sprite);
+    target->drawNode(*feature.canvas);
+    target->end();
+    return target->readImage();
+  }
 
   static constexpr int kFinger = 4242;
   MakeUpView* view_ = nullptr;

@@ -223,14 +223,19 @@ TEST_F(Painting, TakingAPencilTwiceWithoutDrawingBakesOnce) {
   press(pencil);
   lift(pencil);
   EXPECT_FALSE(view_->brows().dirty);
-  advanceSeconds(0.5f);   // eyebrow 2 now lies beneath the canvas
+  advanceSeconds(0.5f);
+  // Eyebrow 2 lies wholly under the canvas's copy of eyebrow 1, so a bake of it would leave no
+  // trace: beneath lies a picture the canvas does not cover, which a second bake would fold in.
+  view_->sprite(M::Eyebrows)->setTexture("makeup_eye_back.png");
   const eng::Image before = view_->canvas(M::BrowCanvas)->readImage();
   pencil = centreOf(view_->button(M::PencilButton3));
   press(pencil);
   lift(pencil);
-  // A second bake would have blended eyebrow 2 into the canvas's soft edges.
   const eng::Image after = view_->canvas(M::BrowCanvas)->readImage();
   EXPECT_TRUE(before.rgba == after.rgba);
+  // And a bake now does change it: the comparison above could tell.
+  bake(view_->brows());
+  EXPECT_FALSE(view_->canvas(M::BrowCanvas)->readImage().rgba == after.rgba);
 }
 
 // A stroke whose only stamp over the eyebrows is its last still counts: the next pencil bakes
@@ -253,6 +258,229 @@ TEST_F(Painting, AStrokeWhoseOnlyStampOverTheFeatureIsItsLastIsKept) {
   lift(finger);
   EXPECT_TRUE(view_->brows().dirty);
 }
+
+// --- pencils that change nothing until they move, one brow at a time -----------------------
+
+struct PencilCase {
+  M::ButtonId button;
+  const char* picture;   // what lies beneath the canvas once it is taken
+  // Pencil 1 lays eyebrow 1 beneath its own copy: each bake adds it once more to the copy's
+  // soft rim, a pixel wide, which grows more opaque in the same colour. The other pencils'
+  // brows lie wholly under the copy's opaque part and change nothing at all.
+  bool rimThickens;
+};
+class PencilsInHand : public Painting, public ::testing::WithParamInterface<PencilCase> {};
+
+TEST_P(PencilsInHand, TakenAndPutBackUnmovedLeaveEyebrowOne) {
+  const PencilCase& c = GetParam();
+  open();
+  showStep(2);
+  const eng::Image start = seen(view_->brows());
+  ASSERT_GT(opaqueBox(start).size.width, 0.f);
+  const eng::Vec2 button = centreOf(view_->button(c.button));
+  press(button);
+  advanceSeconds(0.5f);
+  EXPECT_EQ(view_->sprite(M::Eyebrows)->getFileName(), c.picture);
+  const eng::Image held = seen(view_->brows());
+  lift(button);
+  view_->getEyeBrow();
+  step();
+  const eng::Image saved = savedFile(M::kBrowFile);
+  ASSERT_EQ(saved.width, start.width);
+  ASSERT_EQ(saved.height, start.height);
+  int changed = 0, rim = 0;
+  for (const eng::Image* now : {&held, &saved})
+    for (size_t i = 0; i < start.rgba.size(); i += 4) {
+      const uint8_t *was = &start.rgba[i], *got = &now->rgba[i];
+      if (channelDistance(got, was) <= 1) continue;
+      // In straight colour a faint pixel's channels round to steps of about 255 / alpha.
+      const int colourSlack = was[3] ? 2 + 255 / was[3] : 0;
+      const bool inRim = was[3] > 0 && was[3] < 255 && got[3] >= was[3] &&
+                         std::max({std::abs(got[0] - was[0]), std::abs(got[1] - was[1]),
+                                   std::abs(got[2] - was[2])}) <= colourSlack;
+      (c.rimThickens && inRim ? rim : changed) += 1;
+    }
+  EXPECT_EQ(changed, 0);
+  if (c.rimThickens) EXPECT_GT(rim, 0) << "the rim is soft and shows eyebrow 1 again";
+}
+
+const PencilCase kPencils[] = {
+    {M::PencilButton1, "makeup_eye_brow_1.png", true},
+    {M::PencilButton2, "makeup_eye_brow_2.png", false},
+    {M::PencilButton3, "makeup_eye_brow_3.png", false},
+};
+INSTANTIATE_TEST_SUITE_P(Pencils, PencilsInHand, ::testing::ValuesIn(kPencils));
+
+TEST_F(Painting, AStrokeAlongTheLeftBrowRecoloursItAndLeavesTheRightOneEyebrowOne) {
+  open();
+  showStep(2);
+  const eng::Image start = seen(view_->brows());
+  const eng::Image three = drawAlone(*view_->sprite(M::Eyebrows), "makeup_eye_brow_3.png");
+  const eng::Rect box = opaqueBox(start, 1);
+  const float split = box.midX();   // between the brows
+  // The left brow's run of opaque columns, end to end.
+  float first = -1, last = -1;
+  for (float x = box.minX() + 0.5f; x < split; x += 1.f)
+    if (opaqueMiddle(start, three, x).y > 0) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  ASSERT_LT(first, last);
+  press(centreOf(view_->button(M::PencilButton3)));
+  advanceSeconds(0.5f);
+  const eng::Vec2 tip{-90 * sx(), 27 * sy()};
+  Stroke stroke;
+  for (float x = first; x <= last; x += 2.f) {
+    const eng::Vec2 at = opaqueMiddle(start, three, x);
+    moveTo(at - tip);
+    stroke.stamps.push_back(at);
+  }
+  lift(stroke.stamps.back() - tip);
+  view_->getEyeBrow();
+  step();
+  const eng::Image saved = savedFile(M::kBrowFile);
+  ASSERT_FALSE(saved.empty());
+  int recoloured = 0, right = 0, rightChanged = 0;
+  for (int y = 0; y < saved.height; ++y)
+    for (int x = 0; x < saved.width; ++x) {
+      const eng::Vec2 p{x + 0.5f, saved.height - 1 - y + 0.5f};
+      const uint8_t *got = pixelAt(saved, p), *was = pixelAt(start, p), *pencil = pixelAt(three, p);
+      if (p.x < split) {
+        if (distanceTo(stroke, p) <= kCore && pencil[3] == 255 && channelDistance(was, pencil) > kDistinct) {
+          ++recoloured;
+          EXPECT_LE(channelDistance(got, pencil), 6) << p.x << "," << p.y;
+        }
+      } else {
+        if (was[3] > 0) ++right;
+        if (channelDistance(got, was) > 1) ++rightChanged;
+      }
+    }
+  EXPECT_GT(recoloured, 40);
+  EXPECT_GT(right, 200);
+  EXPECT_EQ(rightChanged, 0) << "the stroke along the left brow reached the right one";
+}
+
+// --- strokes that stay unbroken however fast the finger moves ------------------------------
+
+TEST_F(Painting, ALipstickStrokeWhoseMovesAreFarApartLeavesNoGap) {
+  open();
+  showStep(6);
+  tapNode(view_->button(M::LipstickButton));
+  eng::Sprite* lips = view_->sprite(M::Lips);
+  const eng::Image one = drawAlone(*lips, "makeup_lipstick_1.png");
+  const eng::Image three = drawAlone(*lips, "makeup_lipstick_3.png");
+  press(centreOf(view_->thumb(M::LipstickThumbs, 3)));
+  advanceSeconds(0.5f);
+  const eng::Rect mouth = opaqueBox(one);
+  const float y = opaqueMiddle(one, three, mouth.midX()).y;
+  const eng::Vec2 tip{-20 * sx(), 100 * sy()};
+  const float apart = 80 * sx();
+  ASSERT_GT(apart, 2 * brushRadius()) << "one stamp per move would leave gaps";
+  std::vector<float> stamps;
+  for (float x = mouth.minX() - 10; x < mouth.maxX() + apart; x += apart) {
+    moveTo(eng::Vec2{x, y} - tip);
+    stamps.push_back(x);
+  }
+  lift(eng::Vec2{stamps.back(), y} - tip);
+  view_->getLips();
+  step();
+  const eng::Image saved = savedFile(M::kLipsFile);
+  ASSERT_FALSE(saved.empty());
+  int checked = 0;
+  for (float x = stamps.front(); x <= stamps.back(); x += 1.f) {
+    const eng::Vec2 p{std::floor(x) + 0.5f, std::floor(y) + 0.5f};
+    const uint8_t *a = pixelAt(one, p), *b = pixelAt(three, p);
+    if (a[3] < 255 || b[3] < 255 || channelDistance(a, b) <= kDistinct) continue;
+    ++checked;
+    EXPECT_LE(channelDistance(pixelAt(saved, p), b), 6) << "a gap at " << p.x << "," << p.y;
+  }
+  EXPECT_GT(checked, int(0.6f * mouth.size.width));
+}
+
+struct SegmentCase {
+  const char* name;
+  eng::Vec2 from, to;
+  float spacing;
+  size_t stamps;
+};
+class StrokeSegments : public ::testing::TestWithParam<SegmentCase> {};
+
+TEST_P(StrokeSegments, AreLaidEvenlyNoFurtherApartThanTheSpacing) {
+  const SegmentCase& c = GetParam();
+  const std::vector<eng::Vec2> points = strokePoints(c.from, c.to, c.spacing);
+  ASSERT_EQ(points.size(), c.stamps);
+  EXPECT_EQ(points.back(), c.to);
+  eng::Vec2 before = c.from;
+  for (eng::Vec2 p : points) {
+    const float gap = before.distance(p);
+    EXPECT_NEAR(gap, c.from.distance(c.to) / points.size(), 1e-3f);
+    if (c.spacing > 0) EXPECT_LE(gap, c.spacing + 1e-3f);
+    before = p;
+  }
+}
+
+const SegmentCase kSegments[] = {
+    {"no move", {10, 10}, {10, 10}, 15, 1},
+    {"within the spacing", {10, 10}, {20, 10}, 15, 1},
+    {"exactly the spacing", {0, 0}, {0, 15}, 15, 1},
+    {"just beyond it", {0, 0}, {0, 15.5f}, 15, 2},
+    {"a fast diagonal swipe", {0, 0}, {300, 400}, 20, 25},
+    {"a brush of no size", {0, 0}, {300, 400}, 0, 1},
+    {"a spacing that is not a number", {0, 0}, {300, 400}, std::nanf(""), 1},
+};
+INSTANTIATE_TEST_SUITE_P(Painting, StrokeSegments, ::testing::ValuesIn(kSegments),
+                         [](const auto& info) { return testsupport::caseName(info.param.name); });
+
+// --- the drag pictures paint at their tips ---------------------------------------------------
+
+struct TipCase {
+  const char* name;
+  int step;
+  M::DragSprite tool;
+  M::ButtonId button;   // the tool's button, or the button that opens its thumbnails
+  int thumb;            // the lipstick thumbnail taken, 0 for none
+  eng::Vec2 tip;        // design points from the finger
+};
+class DragTips : public Painting, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(DragTips, TheTipOfThePictureIsWhereTheBrushStamps) {
+  const TipCase& c = GetParam();
+  open();
+  showStep(c.step);
+  if (c.thumb) {
+    tapNode(view_->button(c.button));
+    press(centreOf(view_->thumb(M::LipstickThumbs, c.thumb)));
+  } else {
+    press(centreOf(view_->button(c.button)));
+  }
+  const eng::Vec2 finger{0.55f * gametest::kWindowWidth, 0.4f * gametest::kWindowHeight};
+  moveTo(finger);
+  const eng::Vec2 stamp = view_->brush()->getPosition();
+  EXPECT_NEAR(stamp.x, finger.x + c.tip.x * sx(), 1e-3f);
+  EXPECT_NEAR(stamp.y, finger.y + c.tip.y * sy(), 1e-3f);
+  // The tip: the point of the picture furthest from the finger that holds it.
+  const eng::Image picture = drawAlone(*view_->drag(c.tool));
+  float furthest = -1;
+  eng::Vec2 tip;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const eng::Vec2 p{x + 0.5f, picture.height - 1 - y + 0.5f};
+      if (pixelAt(picture, p)[3] < 128 || p.distance(finger) <= furthest) continue;
+      furthest = p.distance(finger);
+      tip = p;
+    }
+  ASSERT_GT(furthest, 0.f);
+  EXPECT_LE(tip.distance(stamp), 2.f) << "tip at " << tip.x << "," << tip.y << ", stamp at " << stamp.x << ","
+                                      << stamp.y;
+  lift(finger);
+}
+
+const TipCase kTips[] = {
+    {"pencil", 2, M::PencilDrag, M::PencilButton2, 0, {-90, 27}},
+    {"lipstick", 6, M::LipstickDrag, M::LipstickButton, 2, {-20, 100}},
+};
+INSTANTIATE_TEST_SUITE_P(Tools, DragTips, ::testing::ValuesIn(kTips),
+                         [](const auto& info) { return testsupport::caseName(info.param.name); });
 
 // --- counted moves ---------------------------------------------------------------------------
 

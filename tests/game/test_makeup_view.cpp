@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/files/file_utils.h"
 #include "engine/scene/actions.h"
@@ -100,6 +102,55 @@ TEST_F(MakeUp, PlacesTheFeaturesOnPointsOfTheBodyPicture) {
 }
 
 // --- steps ------------------------------------------------------------------------------------
+
+// Every eye shadow, as the scene lays it under the eyes: open, the whites hide all of it below
+// the lash line and none of it reaches past the corners of the eyes, where no lash line
+// borders the whites; shut, it covers the lid down to the lashes, no skin between.
+TEST_F(MakeUp, EveryEyeShadowStaysOnTheLidWithTheEyesOpenAndShut) {
+  open();
+  eng::Sprite* shadow = view_->sprite(M::EyeShadowLayer);
+  shadow->setOpacity(255);
+  eng::Sprite* shut = view_->sprite(M::LashesClosed);
+  shut->setVisible(true);
+  const eng::Image whites = drawAlone(*view_->sprite(M::EyeBack));
+  const eng::Image lashes = drawAlone(*shut);
+  // Each eye's columns: the runs of columns the whites cover, left eye first.
+  std::vector<std::pair<int, int>> eyes;
+  for (int x = 0; x < whites.width; ++x) {
+    bool white = false;
+    for (int y = 0; y < whites.height && !white; ++y) white = whites.rgba[(size_t(y) * whites.width + x) * 4 + 3] >= 128;
+    if (white && (eyes.empty() || eyes.back().second != x - 1)) eyes.push_back({x, x});
+    if (white) eyes.back().second = x;
+  }
+  ASSERT_EQ(eyes.size(), 2u);
+  auto alpha = [](const eng::Image& image, int x, int y) { return image.rgba[(size_t(y) * image.width + x) * 4 + 3]; };
+  for (int n = 1; n <= LookState::TotalEyeShadow; ++n) {
+    SCOPED_TRACE(n);
+    const eng::Image paint = drawAlone(*shadow, "makeup_eyeshadow_" + std::to_string(n) + ".png");
+    int onLid = 0;
+    for (auto [left, right] : eyes) {
+      const int width = right - left + 1;
+      for (int x = std::max(0, left - width / 2); x < std::min(paint.width, right + width / 2); ++x) {
+        const bool outside = x < left || x > right;
+        const bool nearCorner = x < left + width / 10 || x > right - width / 10;
+        int lashTop = -1, lowestSolid = -1;   // rows from the top
+        for (int y = 0; y < paint.height; ++y) {
+          const int a = alpha(paint, x, y);
+          if (outside) EXPECT_LE(a, 8) << "past the corner at column " << x;
+          else if (nearCorner && alpha(whites, x, y) < 128) EXPECT_LT(a, 128) << "at the corner, column " << x;
+          if (lashTop < 0 && alpha(lashes, x, y) >= 128) lashTop = y;
+          if (a >= 128 && (lashTop < 0 || y <= lashTop)) lowestSolid = y;
+        }
+        // In the middle half of the eye, the shut lid's lash line meets the colour above it.
+        if (x < left + width / 4 || x > right - width / 4) continue;
+        ASSERT_GE(lashTop, 0) << "column " << x;
+        EXPECT_GE(lowestSolid, lashTop - 2) << "bare lid above the lashes at column " << x;
+        ++onLid;
+      }
+    }
+    EXPECT_GT(onLid, 0);
+  }
+}
 
 TEST_F(MakeUp, TheArrowsWalkTheStepsOneAtATimeAndStayWithinOneToEight) {
   open();

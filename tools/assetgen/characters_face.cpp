@@ -320,35 +320,73 @@ void drawLashes(cairo_t* cr, int set, int item, bool open) {
   }
 }
 
+Rgba browColour(int pencil) {
+  // Dark brown (the bride's own), soft black and chestnut: told apart at a glance on the face.
+  static constexpr Rgba kBrow[] = {hex(0x3B2216), hex(0x0E0C10), hex(0x8A4A26)};
+  return kBrow[std::clamp(pencil, 1, 3) - 1];
+}
+
+namespace {
+
+// The one outline every eyebrow picture shares: a soft arch, blunt at the nose and tapering
+// to a point at the temple. The inner ends stay far enough apart that a brush stroke along
+// one brow never reaches the other.
+void browPath(cairo_t* cr, Pt c, double side) {
+  const double in = c.x - side * 64, out = c.x + side * 80;
+  cairo_new_path(cr);
+  cairo_move_to(cr, in, c.y - 8);
+  cairo_curve_to(cr, in - side * 2, c.y + 4, in + side * 30, c.y + 16, c.x + side * 10, c.y + 18);
+  cairo_curve_to(cr, c.x + side * 40, c.y + 19, out - side * 12, c.y + 4, out, c.y - 14);
+  cairo_curve_to(cr, out - side * 22, c.y - 2, c.x + side * 36, c.y + 5, c.x + side * 8, c.y + 3);
+  cairo_curve_to(cr, in + side * 30, c.y + 1, in + side * 8, c.y - 6, in, c.y - 8);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+// Every brow has the same outline and differs only in colour, so that a pencil repaints the
+// brow the player strokes and nothing else. The painting lays the canvas copy of brow 1 over
+// the pencil's brow; brow 1 alone carries a 2.5 px rim of its own colour around the outline,
+// so every pixel a pencil's brow touches (its soft edge included, at any scale the texture
+// is filtered at) lies under a fully opaque pixel of that copy and stays hidden until the
+// brush opens it. Inside the outline the brows are opaque: the hairs are shades, not holes.
 void drawBrows(cairo_t* cr, int style) {
-  struct Brow {
-    double lift, thick, reach;
-    Rgba colour;
-  };
-  static constexpr Brow kBrow[] = {
-      {16, 15, 1.0, hex(0x3B2216)},   // soft arch, dark brown
-      {26, 9, 1.08, hex(0x120B08)},   // thin high arch, black
-      {8, 22, 0.95, hex(0x5A3A24)},   // full and straight, soft brown
-  };
-  const Brow& b = kBrow[std::clamp(style, 1, 3) - 1];
+  const Rgba colour = browColour(style);
   for (F id : {F::BrowL, F::BrowR}) {
     const Pt c = face(id);
     const double side = c.x < face(F::Axis).x ? -1 : 1;
-    const double in = c.x - side * 68, out = c.x + side * 78 * b.reach;
-    cairo_new_path(cr);
-    cairo_move_to(cr, in, c.y - b.thick * 0.5);
-    cairo_curve_to(cr, in + side * 40, c.y + b.lift * 0.8 + b.thick * 0.6, c.x + side * 30, c.y + b.lift + b.thick * 0.6,
-                   out, c.y - 14);
-    cairo_curve_to(cr, c.x + side * 30, c.y + b.lift - b.thick * 0.3, in + side * 40, c.y + b.lift * 0.5 - b.thick * 0.5,
-                   in, c.y - b.thick * 0.5);
-    cairo_close_path(cr);
+    browPath(cr, c, side);
+    if (style == 1) {
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      setColor(cr, colour);
+      cairo_set_line_width(cr, 5);
+      cairo_stroke_preserve(cr);
+    }
+    const double in = c.x - side * 64, out = c.x + side * 80;
     cairo_pattern_t* p = cairo_pattern_create_linear(in, 0, out, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0, b.colour.r, b.colour.g, b.colour.b, 0.75);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, b.colour.r, b.colour.g, b.colour.b, 1);
-    cairo_pattern_add_color_stop_rgba(p, 1, b.colour.r, b.colour.g, b.colour.b, 0.9);
+    const Rgba head = lighter(colour, 0.22), tail = darker(colour, 0.15);
+    cairo_pattern_add_color_stop_rgb(p, 0, head.r, head.g, head.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.45, colour.r, colour.g, colour.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, tail.r, tail.g, tail.b);
     cairo_set_source(cr, p);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
+    // Fine hairs, rising at the nose and lying down towards the temple.
+    const Rgba hair = lighter(colour, 0.18);
+    cairo_set_line_width(cr, 1.1);
+    cairo_set_source_rgb(cr, hair.r, hair.g, hair.b);
+    for (int i = 0; i < 22; ++i) {
+      const double t = (i + 0.5) / 22;
+      const double x = in + (out - in) * t;
+      const double y = c.y - 6 + 20 * std::sin(kPi * std::min(1.0, t * 1.15)) * (1 - 0.4 * t);
+      const double lean = side * (4 + 12 * t);
+      cairo_move_to(cr, x - lean * 0.5, y - 7 + 6 * t);
+      cairo_line_to(cr, x + lean, y + 6 - 4 * t);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
   }
 }
 
@@ -396,40 +434,63 @@ Rgba eyeShadowColour(int item) {
   return kShadow[std::clamp(item, 1, 10) - 1];
 }
 
+namespace {
+
+// The lid of one eye in the eye's own frame (that of eyePath: the lifted corner at +x): from
+// corner to corner below along the line the shut lid's lashes follow, above along an arch
+// that leaves bare skin under the brow. Open, the whites (drawn over it) hide all of it below
+// the lash line; shut, it covers the lid down to the lashes.
+void lidPath(cairo_t* cr) {
+  const Pt s = face(F::EyeSize);
+  const double a = s.x, b = s.y;
+  cairo_new_path(cr);
+  cairo_move_to(cr, -a, 0);
+  cairo_curve_to(cr, -a * 0.45, -b * 0.62, a * 0.45, -b * 0.55, a, b * 0.3 - 4);
+  cairo_curve_to(cr, a * 0.6, b * 2.3, -a * 0.5, b * 2.25, -a, 0);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
 void drawEyeShadow(cairo_t* cr, int item) {
   const Rgba c = eyeShadowColour(item);
   const Rgba deep = darker(c, 0.35);
+  const Pt es = face(F::EyeSize);
   for (const Eye& e : eyes) {
     cairo_save(cr);
-    // The lid from the lash line up towards the brow, wider at the outer corner.
-    cairo_new_path(cr);
-    const Pt in = upperLid(e.c, e.side, 0), out = upperLid(e.c, e.side, 1);
-    cairo_move_to(cr, in.x, in.y);
-    for (double t = 0; t <= 1.0001; t += 0.05) {
-      const Pt p = upperLid(e.c, e.side, std::min(t, 1.0));
-      cairo_line_to(cr, p.x, p.y);
-    }
-    cairo_line_to(cr, out.x + e.side * 22, out.y + 18);
-    cairo_curve_to(cr, out.x, e.c.y + 72, in.x + e.side * 10, e.c.y + 70, in.x, in.y + 10);
-    cairo_close_path(cr);
+    cairo_translate(cr, e.c.x, e.c.y);
+    cairo_scale(cr, -e.side, 1);
+    cairo_push_group(cr);
+    lidPath(cr);
     cairo_clip_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, e.c.y + 30, 0, e.c.y + 75);
-    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.95);
+    // Full colour on the lid, fading out towards the brow.
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, es.y * 1.15, 0, es.y * 1.85);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.9);
     cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0.0);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    // Every other shade deepens the outer corner; the rest shimmer in the middle.
+    // Every other shade deepens the lifted corner; the rest shimmer in the middle.
     if (item % 2 == 0) {
-      cairo_pattern_t* q = cairo_pattern_create_radial(out.x - e.side * 4, out.y + 8, 2, out.x - e.side * 4, out.y + 8, 46);
+      const double qx = es.x * 0.65, qy = es.y * 0.7;
+      cairo_pattern_t* q = cairo_pattern_create_radial(qx, qy, 2, qx, qy, 44);
       cairo_pattern_add_color_stop_rgba(q, 0, deep.r, deep.g, deep.b, 0.9);
       cairo_pattern_add_color_stop_rgba(q, 1, deep.r, deep.g, deep.b, 0);
       cairo_set_source(cr, q);
       cairo_paint(cr);
       cairo_pattern_destroy(q);
     } else {
-      softGlow(cr, e.c.x, e.c.y + 44, 26, lighter(c, 0.6));
+      softGlow(cr, 0, es.y * 1.1, 26, lighter(c, 0.6));
     }
+    cairo_pop_group_to_source(cr);
+    // Fading out at both corners, where no lash line borders the whites.
+    cairo_pattern_t* fade = cairo_pattern_create_linear(-es.x, 0, es.x, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0.22, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 0.8, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
     cairo_restore(cr);
   }
 }

@@ -131,14 +131,25 @@ void tubeThumb(Pack& pack, const std::string& name, Rgba colour, bool withBullet
   pack.addImage(name, c.surface());
 }
 
-// The lipstick in the hand: anchored at its bottom centre, the bullet's tip above and a
-// little left, where the scene stamps the paint.
+// The lipstick in the hand. The scene holds it by the picture's bottom centre at 0.9 of its
+// design scale and paints (-20, 100) design points from there: the bullet's peak is drawn on
+// exactly that point, and the tube leans so that its foot stands on the bottom centre.
 void tubeMove(Pack& pack, const std::string& name, Rgba colour) {
-  Canvas c(100, 150);
+  constexpr int kW = 100, kH = 150;
+  constexpr double kHeld = 0.9;
+  const Pt foot{kW / 2.0, kH}, peak{foot.x - 20 / kHeld, foot.y - 100 / kHeld};   // pixels, y down
+  // lipstickTube's own peak and foot: (11, -122) and (0, 0).
+  const Pt tubePeak{11, -122};
+  const Pt want = foot - peak, have = Pt{0, 0} - tubePeak;
+  const double k = std::hypot(want.x, want.y) / std::hypot(have.x, have.y);
+  const double turn = std::atan2(want.y, want.x) - std::atan2(have.y, have.x);
+  Canvas c(kW, kH);
   cairo_save(c.cr());
-  cairo_translate(c.cr(), 50, 150);
-  cairo_rotate(c.cr(), -0.28);
-  lipstickTube(c.cr(), 0, 0, 0.98, colour, true);
+  cairo_translate(c.cr(), peak.x, peak.y);
+  cairo_rotate(c.cr(), turn);
+  cairo_scale(c.cr(), k, k);
+  cairo_translate(c.cr(), -tubePeak.x, -tubePeak.y);
+  lipstickTube(c.cr(), 0, 0, 1, colour, true);
   cairo_restore(c.cr());
   pack.addImage(name, c.surface());
 }
@@ -174,9 +185,52 @@ void pencil(cairo_t* cr, double x0, double y0, double x1, double y1, double w, R
   cairo_restore(cr);
 }
 
-Rgba browColour(int n) {
-  static constexpr Rgba kC[] = {hex(0x3B2216), hex(0x120B08), hex(0x5A3A24)};
-  return kC[std::clamp(n, 1, 3) - 1];
+// The pencil in the hand. The scene holds it by the picture's bottom centre at its design
+// scale, turned 40 degrees anticlockwise, and paints (-90, 27) design points from there: the
+// lead's point is drawn on that point turned back, and the pencil runs from it to the hand.
+void pencilInHand(Pack& pack, const std::string& name, Rgba colour) {
+  constexpr int kW = 150, kH = 100;
+  constexpr double kTurn = 40 * kPi / 180;
+  const Pt hand{kW / 2.0, kH};
+  // (-90, 27) turned 40 degrees clockwise, y-up; then into pixels, y down.
+  const Pt up{-90 * std::cos(kTurn) + 27 * std::sin(kTurn), 90 * std::sin(kTurn) + 27 * std::cos(kTurn)};
+  const Pt tip{hand.x + up.x, hand.y - up.y};
+  const double w = 13, length = std::hypot(up.x, up.y);
+  Canvas c(kW, kH);
+  cairo_t* cr = c.cr();
+  cairo_save(cr);
+  cairo_translate(cr, tip.x, tip.y);
+  cairo_rotate(cr, std::atan2(hand.y - tip.y, hand.x - tip.x));
+  // Along +x from the point (0, 0) to the hand: lead, sharpened wood, painted body, ferrule
+  // and eraser. The lead's end is round, so its very point is drawn solid.
+  cairo_move_to(cr, 1.6, -1.6);
+  cairo_line_to(cr, w * 2.2, -w / 2);
+  cairo_line_to(cr, w * 2.2, w / 2);
+  cairo_line_to(cr, 1.6, 1.6);
+  cairo_arc(cr, 1.6, 0, 1.6, kPi / 2, 3 * kPi / 2);
+  cairo_close_path(cr);
+  linearFill(cr, 0, -w / 2, 0, w / 2, hex(0xF6D7A8), hex(0xD9A86A));
+  cairo_move_to(cr, 1.6, -1.6);
+  cairo_line_to(cr, w * 0.95, -w * 0.27);
+  cairo_line_to(cr, w * 0.95, w * 0.27);
+  cairo_line_to(cr, 1.6, 1.6);
+  cairo_arc(cr, 1.6, 0, 1.6, kPi / 2, 3 * kPi / 2);
+  cairo_close_path(cr);
+  setColor(cr, colour);
+  cairo_fill(cr);
+  const double ferrule = length - w * 1.3, eraser = length - w * 0.55;
+  cairo_rectangle(cr, w * 2.2, -w / 2, ferrule - w * 2.2, w);
+  linearFill(cr, 0, -w / 2, 0, w / 2, lighter(colour, 0.45), darker(colour, 0.1));
+  cairo_rectangle(cr, w * 2.2, -w * 0.12, ferrule - w * 2.2, w * 0.24);
+  setColor(cr, hex(0xFFFFFF, 0.18));
+  cairo_fill(cr);
+  cairo_rectangle(cr, ferrule, -w / 2, eraser - ferrule, w);
+  linearFill(cr, 0, -w / 2, 0, w / 2, kGoldLight, kGold);
+  roundedRect(cr, eraser, -w / 2, length - eraser, w, 3);
+  setColor(cr, hex(0xF4A3B8));
+  cairo_fill(cr);
+  cairo_restore(cr);
+  pack.addImage(name, c.surface());
 }
 
 void glowBrush(cairo_t* cr, double tipX, double tipY, double endX, double endY, double w) {
@@ -251,13 +305,7 @@ void addTools(Pack& pack) {
     pencil(c.cr(), 30, 98, 104, 24, 13, browColour(n));
     pack.addImage(numbered("btn_makeup_eyebrow_pencil_%d.png", n), c.surface());
   }
-  {
-    // In the hand it hangs from its bottom centre, tilted by the scene; the lead's tip is
-    // where the scene stamps the brush.
-    Canvas c(160, 160);
-    pencil(c.cr(), 28.4, 81.5, 112, 156, 14, browColour(1));
-    pack.addImage("btn_makeup_eyebrow_pencil_1_move.png", c.surface());
-  }
+  pencilInHand(pack, "btn_makeup_eyebrow_pencil_1_move.png", browColour(1));
   for (int set = 1; set <= 2; ++set) {
     Canvas c(kBtn, kBtn);
     buttonBase(c.cr(), set == 1 ? hex(0x9AD8F0) : hex(0xB58BE8));
