@@ -254,7 +254,7 @@ class Capture : public Settings {
     auto title = eng::Sprite::create("default_title.png");
     title->setAnchorPoint({0, 1});
     title->setPosition(0, 1024 * sy());
-    title->setScale(sx() * 0.5f);
+    title->setScale(sx() * SettingsMenu::kCaptureTitleScale);
     auto banner = eng::Sprite::create("share_bg_bottom.png");
     banner->setAnchorPoint({0.5f, 0});
     banner->setPosition(384 * sx(), 0);

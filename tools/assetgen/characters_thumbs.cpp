@@ -38,11 +38,16 @@ bool opaqueBox(cairo_surface_t* s, int box[4]) {
   return true;
 }
 
-// A thumbnail card: a soft rounded tile with a gold rim, in plain pixel space (y down).
-void card(cairo_t* cr, int w, int h, Rgba tint) {
+// A thumbnail card: a soft rounded tile with a gold rim, in plain pixel space (y down). The
+// light card is tinted by the category; the velvet one is the jewellery-box red that pearls,
+// silver and pale gold stand out on.
+constexpr Rgba kVelvet = hex(0x8A1A4A);
+
+void card(cairo_t* cr, int w, int h, Rgba tint, bool velvet = false) {
   roundedRect(cr, 4, 4, w - 8, h - 8, 18);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-  const Rgba top = lighter(tint, 0.75), bottom = lighter(tint, 0.45);
+  const Rgba top = velvet ? lighter(kVelvet, 0.08) : lighter(tint, 0.75);
+  const Rgba bottom = velvet ? darker(kVelvet, 0.35) : lighter(tint, 0.45);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, p);
@@ -51,6 +56,33 @@ void card(cairo_t* cr, int w, int h, Rgba tint) {
   setColor(cr, kGold);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
+}
+
+// How far the item's pixels stand from the card under them: the mean RGB distance (0-441)
+// between `withItem` and `cardOnly`, over the pixels that `itemOnly` covers.
+double itemContrast(cairo_surface_t* withItem, cairo_surface_t* cardOnly, cairo_surface_t* itemOnly) {
+  for (cairo_surface_t* s : {withItem, cardOnly, itemOnly}) cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(withItem), h = cairo_image_surface_get_height(withItem);
+  const int stride = cairo_image_surface_get_stride(withItem);
+  double sum = 0;
+  long count = 0;
+  for (int y = 0; y < h; ++y) {
+    const size_t row = static_cast<size_t>(y) * stride;
+    const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(withItem) + row);
+    const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(cardOnly) + row);
+    const auto* m = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(itemOnly) + row);
+    for (int x = 0; x < w; ++x) {
+      if ((m[x] >> 24) < 128) continue;
+      double d2 = 0;
+      for (int shift : {0, 8, 16}) {
+        const double d = static_cast<double>((a[x] >> shift) & 0xff) - static_cast<double>((b[x] >> shift) & 0xff);
+        d2 += d * d;
+      }
+      sum += std::sqrt(d2);
+      ++count;
+    }
+  }
+  return count ? sum / count : 0;
 }
 
 // Paints the visible part of `src` scaled to fit the box (x, y, w, h), centred.
@@ -70,14 +102,30 @@ void fitInto(cairo_t* cr, cairo_surface_t* src, double x, double y, double w, do
 
 using Painter = std::function<void(cairo_t*)>;
 
-// A thumbnail showing what `paint` draws inside `frame` of its design space.
+// A thumbnail showing what `paint` draws inside `frame` of its design space, on the tinted
+// card, or on the velvet card when the item would fade into the tinted one.
+constexpr double kMinItemContrast = 90;
+
 void thumb(Pack& pack, const std::string& name, const Frame& frame, const Painter& paint, Rgba tint) {
   Layer art(frame);
   paint(art.cr());
-  Canvas c(kThumbW, kThumbH);
-  card(c.cr(), kThumbW, kThumbH, tint);
-  fitInto(c.cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
-  pack.addImage(name, c.surface());
+  Canvas itemOnly(kThumbW, kThumbH);
+  fitInto(itemOnly.cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
+  auto compose = [&](bool velvet, Canvas& out, Canvas& cardOnly) {
+    card(cardOnly.cr(), kThumbW, kThumbH, tint, velvet);
+    card(out.cr(), kThumbW, kThumbH, tint, velvet);
+    cairo_set_source_surface(out.cr(), itemOnly.surface(), 0, 0);
+    cairo_paint(out.cr());
+    return itemContrast(out.surface(), cardOnly.surface(), itemOnly.surface());
+  };
+  Canvas light(kThumbW, kThumbH), lightCard(kThumbW, kThumbH);
+  if (compose(false, light, lightCard) >= kMinItemContrast) {
+    pack.addImage(name, light.surface());
+    return;
+  }
+  Canvas velvet(kThumbW, kThumbH), velvetCard(kThumbW, kThumbH);
+  compose(true, velvet, velvetCard);
+  pack.addImage(name, velvet.surface());
 }
 
 // The remove-item thumbnail: an empty card with a red "none" sign.
@@ -384,14 +432,24 @@ void addThumbnails(Pack& pack) {
     }, eyeShadowColour(i));
   }
   for (int i = 1; i <= 5; ++i) {
-    // A blush compact of the shade.
+    // A blush compact: a gold case round a pan of pressed powder in the shade itself, so the
+    // five swatches show five colours.
     Canvas c(kThumbW, kThumbH);
-    card(c.cr(), kThumbW, kThumbH, cheekColour(i));
-    glossyCircle(c.cr(), kThumbW / 2.0, kThumbH / 2.0, 44, kGold);
-    radialFill(c.cr(), kThumbW / 2.0, kThumbH / 2.0, 36, lighter(cheekColour(i), 0.3), cheekColour(i));
+    cairo_t* cr = c.cr();
+    const Rgba shade = cheekColour(i);
+    const double cx = kThumbW / 2.0, cy = kThumbH / 2.0;
+    card(cr, kThumbW, kThumbH, hex(0xF4F0F4));
+    glossyCircle(cr, cx, cy, 46, kGold);
+    cairo_arc(cr, cx, cy, 38, 0, 2 * kPi);
+    radialFill(cr, cx - 12, cy - 12, 50, lighter(shade, 0.25), darker(shade, 0.12));
+    // The brush's swirl pressed into the powder, and the shimmer.
+    cairo_arc(cr, cx, cy, 22, 0.4, 2.6);
+    setColor(cr, lighter(shade, 0.45));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
     Rng rng(static_cast<uint64_t>(i) + 100);
     for (int k = 0; k < 2 + i; ++k) {
-      drawSparkle(c.cr(), kThumbW / 2.0 + rng.range(-24, 24), kThumbH / 2.0 + rng.range(-24, 24), 5, hex(0xFFFFFF, 0.9));
+      drawSparkle(cr, cx + rng.range(-24, 24), cy + rng.range(-24, 24), 5, hex(0xFFFFFF, 0.9));
     }
     pack.addImage(numbered("thumb_cheekglow_%d.png", i), c.surface());
   }
@@ -438,10 +496,9 @@ void addThumbnails(Pack& pack) {
     }, hex(0xF4A3C8));
   }
   for (int i = 1; i <= 10; ++i) {
-    thumb(pack, numbered("thumb_turban_%d.png", i), kFrameTurban, [i](cairo_t* cr) {
-      drawTurbanBack(cr, i);
-      drawTurban(cr, i);
-    }, hex(0x9AD8F0));
+    // The front alone: with its tail hanging behind, the turban reads as a question mark.
+    thumb(pack, numbered("thumb_turban_%d.png", i), kFrameTurban, [i](cairo_t* cr) { drawTurban(cr, i); },
+          hex(0x9AD8F0));
   }
   addTools(pack);
 }
