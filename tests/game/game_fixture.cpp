@@ -57,6 +57,21 @@ eng::Rect worldBox(const eng::Node& node) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+double meanDifference(const eng::Image& a, const eng::Image& b, eng::Rect r) {
+  double sum = 0;
+  long n = 0;
+  for (int y = int(r.minY()); y < int(r.maxY()); ++y) {
+    for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+      const int row = a.height - 1 - y;
+      if (x < 0 || x >= a.width || row < 0 || row >= a.height) continue;
+      const size_t i = (size_t(row) * a.width + x) * 4;
+      for (int k = 0; k < 3; ++k) sum += std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k]));
+      n += 3;
+    }
+  }
+  return n ? sum / n : 0;
+}
+
 eng::Window& testWindow() {
   static std::unique_ptr<eng::Window> window = [] {
     eng::WindowConfig config;
