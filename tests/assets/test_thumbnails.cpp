@@ -98,6 +98,25 @@ TEST(Thumbnails, EveryItemStandsOutFromItsCard) {
   }
 }
 
+TEST(Thumbnails, EveryDoliItemStandsOutFromItsCard) {
+  constexpr Row kRows[] = {
+      {"thumb_doli_cushion_ (%d).png", 1, 5}, {"thumb_doli_curtain_ (%d).png", 1, 5},
+      {"thumb_doli_flower_ (%d).png", 1, 7},  {"thumb_doli_top_option_ (%d).png", 1, 5},
+  };
+  for (const Row& row : kRows) {
+    for (int n = row.first; n <= row.last; ++n) {
+      const std::string name = numbered(row.pattern, n);
+      SCOPED_TRACE(name);
+      const Image& img = load(name);
+      ASSERT_EQ(img.w, 120);
+      ASSERT_EQ(img.h, 120);
+      const Item item = itemOn(img, kSceneryCard);
+      EXPECT_GT(item.pixels, 150) << "the item is there";
+      EXPECT_GT(item.meanDistance, 75.0) << "and stands out from its card";
+    }
+  }
+}
+
 TEST(Thumbnails, TheFiveBlushPansAreFiveColours) {
   std::vector<std::array<double, 3>> means;
   for (int n = 1; n <= 5; ++n) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tools/assetgen/characters_art.h"
 
@@ -58,33 +61,6 @@ void card(cairo_t* cr, int w, int h, Rgba tint, bool velvet = false) {
   cairo_stroke(cr);
 }
 
-// How far the item's pixels stand from the card under them: the mean RGB distance (0-441)
-// between `withItem` and `cardOnly`, over the pixels that `itemOnly` covers.
-double itemContrast(cairo_surface_t* withItem, cairo_surface_t* cardOnly, cairo_surface_t* itemOnly) {
-  for (cairo_surface_t* s : {withItem, cardOnly, itemOnly}) cairo_surface_flush(s);
-  const int w = cairo_image_surface_get_width(withItem), h = cairo_image_surface_get_height(withItem);
-  const int stride = cairo_image_surface_get_stride(withItem);
-  double sum = 0;
-  long count = 0;
-  for (int y = 0; y < h; ++y) {
-    const size_t row = static_cast<size_t>(y) * stride;
-    const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(withItem) + row);
-    const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(cardOnly) + row);
-    const auto* m = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(itemOnly) + row);
-    for (int x = 0; x < w; ++x) {
-      if ((m[x] >> 24) < 128) continue;
-      double d2 = 0;
-      for (int shift : {0, 8, 16}) {
-        const double d = static_cast<double>((a[x] >> shift) & 0xff) - static_cast<double>((b[x] >> shift) & 0xff);
-        d2 += d * d;
-      }
-      sum += std::sqrt(d2);
-      ++count;
-    }
-  }
-  return count ? sum / count : 0;
-}
-
 // Paints the visible part of `src` scaled to fit the box (x, y, w, h), centred.
 void fitInto(cairo_t* cr, cairo_surface_t* src, double x, double y, double w, double h) {
   int b[4];
@@ -102,30 +78,55 @@ void fitInto(cairo_t* cr, cairo_surface_t* src, double x, double y, double w, do
 
 using Painter = std::function<void(cairo_t*)>;
 
-// A thumbnail showing what `paint` draws inside `frame` of its design space, on the tinted
-// card, or on the velvet card when the item would fade into the tinted one.
+// The thumbnails of one category: each shows what its painter draws inside `frame` of its
+// design space, on the tinted card or on the velvet one. A category shares the card its
+// items stand out on best (the list then reads as one set, not a patchwork); only when no
+// card suits them all does each item take the card that suits it.
 constexpr double kMinItemContrast = 90;
 
-void thumb(Pack& pack, const std::string& name, const Frame& frame, const Painter& paint, Rgba tint) {
-  Layer art(frame);
-  paint(art.cr());
-  Canvas itemOnly(kThumbW, kThumbH);
-  fitInto(itemOnly.cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
-  auto compose = [&](bool velvet, Canvas& out, Canvas& cardOnly) {
-    card(cardOnly.cr(), kThumbW, kThumbH, tint, velvet);
-    card(out.cr(), kThumbW, kThumbH, tint, velvet);
-    cairo_set_source_surface(out.cr(), itemOnly.surface(), 0, 0);
-    cairo_paint(out.cr());
-    return itemContrast(out.surface(), cardOnly.surface(), itemOnly.surface());
-  };
-  Canvas light(kThumbW, kThumbH), lightCard(kThumbW, kThumbH);
-  if (compose(false, light, lightCard) >= kMinItemContrast) {
-    pack.addImage(name, light.surface());
-    return;
+struct ThumbItem {
+  std::string name;
+  Painter paint;
+};
+
+void thumbSet(Pack& pack, const std::vector<ThumbItem>& items, const Frame& frame, Rgba tint) {
+  std::vector<std::unique_ptr<Canvas>> fitted;
+  for (const ThumbItem& item : items) {
+    Layer art(frame);
+    item.paint(art.cr());
+    fitted.push_back(std::make_unique<Canvas>(kThumbW, kThumbH));
+    fitInto(fitted.back()->cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
   }
-  Canvas velvet(kThumbW, kThumbH), velvetCard(kThumbW, kThumbH);
-  compose(true, velvet, velvetCard);
-  pack.addImage(name, velvet.surface());
+  auto compose = [&](const Canvas& item, bool velvet, Canvas& out) {
+    card(out.cr(), kThumbW, kThumbH, tint, velvet);
+    cairo_set_source_surface(out.cr(), item.surface(), 0, 0);
+    cairo_paint(out.cr());
+  };
+  // contrast[v][i]: item i on the tinted (v = 0) or the velvet (v = 1) card.
+  std::vector<double> contrast[2];
+  for (int v = 0; v < 2; ++v) {
+    Canvas bare(kThumbW, kThumbH);
+    card(bare.cr(), kThumbW, kThumbH, tint, v == 1);
+    for (const auto& item : fitted) {
+      Canvas on(kThumbW, kThumbH);
+      compose(*item, v == 1, on);
+      contrast[v].push_back(itemContrast(on.surface(), bare.surface(), item->surface()));
+    }
+  }
+  const double worstTinted = *std::min_element(contrast[0].begin(), contrast[0].end());
+  const double worstVelvet = *std::min_element(contrast[1].begin(), contrast[1].end());
+  const bool shared = std::max(worstTinted, worstVelvet) >= kMinItemContrast;
+  const bool velvetForAll = worstTinted < kMinItemContrast && worstVelvet > worstTinted;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const bool velvet = shared ? velvetForAll : contrast[1][i] > contrast[0][i];
+    Canvas out(kThumbW, kThumbH);
+    compose(*fitted[i], velvet, out);
+    pack.addImage(items[i].name, out.surface());
+  }
+}
+
+void thumb(Pack& pack, const std::string& name, const Frame& frame, const Painter& paint, Rgba tint) {
+  thumbSet(pack, {{name, paint}}, frame, tint);
 }
 
 // The remove-item thumbnail: an empty card with a red "none" sign.
@@ -442,11 +443,8 @@ void addThumbnails(Pack& pack) {
     glossyCircle(cr, cx, cy, 46, kGold);
     cairo_arc(cr, cx, cy, 38, 0, 2 * kPi);
     radialFill(cr, cx - 12, cy - 12, 50, lighter(shade, 0.25), darker(shade, 0.12));
-    // The brush's swirl pressed into the powder, and the shimmer.
-    cairo_arc(cr, cx, cy, 22, 0.4, 2.6);
-    setColor(cr, lighter(shade, 0.45));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    // A flower pressed into the powder, and the shimmer.
+    drawFlower(cr, cx, cy, 20, 6, Rgba{1, 1, 1, 0.28}, lighter(shade, 0.4));
     Rng rng(static_cast<uint64_t>(i) + 100);
     for (int k = 0; k < 2 + i; ++k) {
       drawSparkle(cr, cx + rng.range(-24, 24), cy + rng.range(-24, 24), 5, hex(0xFFFFFF, 0.9));
@@ -484,9 +482,9 @@ void addThumbnails(Pack& pack) {
   };
   for (const ItemThumbs& t : kItems) {
     if (t.removable) removeThumb(pack, numbered(t.name, 0));
-    for (int i = 1; i <= t.count; ++i) {
-      thumb(pack, numbered(t.name, i), t.frame, [&t, i](cairo_t* cr) { t.draw(cr, i); }, t.tint);
-    }
+    std::vector<ThumbItem> set;
+    for (int i = 1; i <= t.count; ++i) set.push_back({numbered(t.name, i), [&t, i](cairo_t* cr) { t.draw(cr, i); }});
+    thumbSet(pack, set, t.frame, t.tint);
   }
   for (int i = 1; i <= 15; ++i) {
     thumb(pack, numbered("thumb_dress_ (%d).png", i), kFrameDress, [i](cairo_t* cr) {
@@ -495,11 +493,10 @@ void addThumbnails(Pack& pack) {
       drawDressFront(cr, i);
     }, hex(0xF4A3C8));
   }
-  for (int i = 1; i <= 10; ++i) {
-    // The front alone: with its tail hanging behind, the turban reads as a question mark.
-    thumb(pack, numbered("thumb_turban_%d.png", i), kFrameTurban, [i](cairo_t* cr) { drawTurban(cr, i); },
-          hex(0x9AD8F0));
-  }
+  // The front alone: with its tail hanging behind, the turban reads as a question mark.
+  std::vector<ThumbItem> turbans;
+  for (int i = 1; i <= 10; ++i) turbans.push_back({numbered("thumb_turban_%d.png", i), [i](cairo_t* cr) { drawTurban(cr, i); }});
+  thumbSet(pack, turbans, kFrameTurban, hex(0x9AD8F0));
   addTools(pack);
 }
 

@@ -803,13 +803,37 @@ void languageButtons(Pack& pack) {
 
 // ---- thumbnails of scenery items ----------------------------------------------------------
 
-void thumbCard(cairo_t* cr, int w, int h) {
+// The scenery's thumbnail card: blush pink, or deep maroon for an item too pale for pink.
+void thumbCard(cairo_t* cr, int w, int h, bool deep = false) {
   roundedRect(cr, 3, 3, w - 6, h - 6, 16);
-  linearFill(cr, 0, 3, 0, h - 3, hex(0xfff8fb), hex(0xf6cfe0));
+  if (deep)
+    linearFill(cr, 0, 3, 0, h - 3, hex(0x9a2456), hex(0x5a0a2e));
+  else
+    linearFill(cr, 0, 3, 0, h - 3, hex(0xfff8fb), hex(0xf6cfe0));
   roundedRect(cr, 3, 3, w - 6, h - 6, 16);
   setColor(cr, hex(0xd8a030));
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
+}
+
+// Puts a drawn item on the pink card, or on the deep one when it would fade into the pink.
+void onThumbCard(Pack& pack, const std::string& name, const Canvas& item) {
+  const int w = item.width(), h = item.height();
+  Canvas pink(w, h), bare(w, h);
+  thumbCard(pink.cr(), w, h);
+  thumbCard(bare.cr(), w, h);
+  cairo_set_source_surface(pink.cr(), item.surface(), 0, 0);
+  cairo_paint(pink.cr());
+  constexpr double kMinContrast = 90;
+  if (itemContrast(pink.surface(), bare.surface(), item.surface()) >= kMinContrast) {
+    pack.addImage(name, pink.surface());
+    return;
+  }
+  Canvas deep(w, h);
+  thumbCard(deep.cr(), w, h, true);
+  cairo_set_source_surface(deep.cr(), item.surface(), 0, 0);
+  cairo_paint(deep.cr());
+  pack.addImage(name, deep.surface());
 }
 
 void hallThumb(Pack& pack, int n) {
@@ -832,17 +856,18 @@ void hallThumb(Pack& pack, int n) {
 void doliThumb(Pack& pack, const std::string& name, const DoliLayer& box, void (*draw)(cairo_t*, int), int n,
                double cropW, double cropH) {
   constexpr int kS = 120;
-  Canvas c(kS, kS);
-  cairo_t* cr = c.cr();
-  thumbCard(cr, kS, kS);
+  Canvas item(kS, kS);
+  cairo_t* cr = item.cr();
   const double k = std::min((kS - 20) / cropW, (kS - 20) / cropH);
   cairo_save(cr);
+  roundedRect(cr, 7, 7, kS - 14, kS - 14, 12);
+  cairo_clip(cr);
   cairo_translate(cr, kS / 2.0, kS / 2.0);
   cairo_scale(cr, k, k);
   cairo_translate(cr, -box.cx, -(kFrameH - box.cy));
   draw(cr, n);
   cairo_restore(cr);
-  pack.addImage(name, c.surface());
+  onThumbCard(pack, name, item);
 }
 
 // A cushion's thumbnail: the long doli cushion would be a thin bar at this size, so the card
