@@ -98,10 +98,11 @@ TEST(Thumbnails, EveryItemStandsOutFromItsCard) {
   }
 }
 
-TEST(Thumbnails, EveryDoliItemStandsOutFromItsCard) {
+TEST(Thumbnails, EveryDoliAndRoseItemStandsOutFromItsCard) {
   constexpr Row kRows[] = {
       {"thumb_doli_cushion_ (%d).png", 1, 5}, {"thumb_doli_curtain_ (%d).png", 1, 5},
       {"thumb_doli_flower_ (%d).png", 1, 7},  {"thumb_doli_top_option_ (%d).png", 1, 5},
+      {"thumb_flower_%d.png", 1, 4},
   };
   for (const Row& row : kRows) {
     for (int n = row.first; n <= row.last; ++n) {

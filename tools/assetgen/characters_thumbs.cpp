@@ -89,13 +89,26 @@ struct ThumbItem {
   Painter paint;
 };
 
-void thumbSet(Pack& pack, const std::vector<ThumbItem>& items, const Frame& frame, Rgba tint) {
+// `turn` (radians, clockwise) lays a long upright item across the card's diagonal, where it
+// can be drawn larger.
+void thumbSet(Pack& pack, const std::vector<ThumbItem>& items, const Frame& frame, Rgba tint, double turn = 0) {
   std::vector<std::unique_ptr<Canvas>> fitted;
   for (const ThumbItem& item : items) {
     Layer art(frame);
     item.paint(art.cr());
     fitted.push_back(std::make_unique<Canvas>(kThumbW, kThumbH));
-    fitInto(fitted.back()->cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
+    if (turn == 0) {
+      fitInto(fitted.back()->cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
+      continue;
+    }
+    const int w = cairo_image_surface_get_width(art.surface()), h = cairo_image_surface_get_height(art.surface());
+    const int side = static_cast<int>(std::ceil(std::hypot(w, h)));
+    Canvas turned(side, side);
+    cairo_translate(turned.cr(), side / 2.0, side / 2.0);
+    cairo_rotate(turned.cr(), turn);
+    cairo_set_source_surface(turned.cr(), art.surface(), -w / 2.0, -h / 2.0);
+    cairo_paint(turned.cr());
+    fitInto(fitted.back()->cr(), turned.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
   }
   auto compose = [&](const Canvas& item, bool velvet, Canvas& out) {
     card(out.cr(), kThumbW, kThumbH, tint, velvet);
@@ -464,6 +477,7 @@ void addThumbnails(Pack& pack) {
     int count;
     bool removable;
     Rgba tint;
+    double turn = 0;
   };
   const ItemThumbs kItems[] = {
       {"thumb_earring_%d.png", around(face(F::LobeL) + Pt{0, -40}, 150, 170), drawEarrings, 10, true, hex(0xF9D04A)},
@@ -473,7 +487,7 @@ void addThumbnails(Pack& pack) {
       {"thumb_crown_%d.png", kFrameCrown, drawCrown, 10, false, hex(0xF9D04A)},
       {"thumb_bangle_%d.png", kFrameBangles, drawBangles, 10, true, hex(0xF4A3C8)},
       {"thumb_armlet_%d.png", around(body(B::ArmletR), 60, 40), drawArmlets, 10, true, hex(0xF9D04A)},
-      {"thumb_hand_on_%d.png", kFrameHandOn, drawHandOn, 5, true, hex(0x9AD8F0)},
+      {"thumb_hand_on_%d.png", kFrameHandOn, drawHandOn, 5, true, hex(0x9AD8F0), 0.9},
       {"thumb_r_dress_%d.png", kFrameGroomDress, drawGroomDress, 15, false, hex(0x9AD8F0)},
       {"thumb_r_earring_%d.png", around(groom(G::EarR) + Pt{0, -18}, 40, 40), drawGroomEarrings, 10, true,
        hex(0x9AD8F0)},
@@ -484,7 +498,7 @@ void addThumbnails(Pack& pack) {
     if (t.removable) removeThumb(pack, numbered(t.name, 0));
     std::vector<ThumbItem> set;
     for (int i = 1; i <= t.count; ++i) set.push_back({numbered(t.name, i), [&t, i](cairo_t* cr) { t.draw(cr, i); }});
-    thumbSet(pack, set, t.frame, t.tint);
+    thumbSet(pack, set, t.frame, t.tint, t.turn);
   }
   for (int i = 1; i <= 15; ++i) {
     thumb(pack, numbered("thumb_dress_ (%d).png", i), kFrameDress, [i](cairo_t* cr) {

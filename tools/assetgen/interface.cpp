@@ -852,9 +852,14 @@ void hallThumb(Pack& pack, int n) {
   pack.addImage("thumb_weding_bg (" + std::to_string(n) + ").png", c.surface());
 }
 
-// A doli item's thumbnail: the item cut from its layer box, scaled to fit the card.
+// A doli item's thumbnail: the item cut from its layer box, scaled to fit the card. A focus
+// (a point of the frame, y down) centres the crop on a part of the item instead of its box.
+struct Focus {
+  double x = -1, y = -1;
+};
+
 void doliThumb(Pack& pack, const std::string& name, const DoliLayer& box, void (*draw)(cairo_t*, int), int n,
-               double cropW, double cropH) {
+               double cropW, double cropH, Focus focus = {}) {
   constexpr int kS = 120;
   Canvas item(kS, kS);
   cairo_t* cr = item.cr();
@@ -864,7 +869,10 @@ void doliThumb(Pack& pack, const std::string& name, const DoliLayer& box, void (
   cairo_clip(cr);
   cairo_translate(cr, kS / 2.0, kS / 2.0);
   cairo_scale(cr, k, k);
-  cairo_translate(cr, -box.cx, -(kFrameH - box.cy));
+  if (focus.x < 0)
+    cairo_translate(cr, -box.cx, -(kFrameH - box.cy));
+  else
+    cairo_translate(cr, -focus.x, -focus.y);
   draw(cr, n);
   cairo_restore(cr);
   onThumbCard(pack, name, item);
@@ -884,7 +892,6 @@ void roseThumb(Pack& pack, int n) {
   constexpr int kS = 120;
   Canvas c(kS, kS);
   cairo_t* cr = c.cr();
-  thumbCard(cr, kS, kS);
   const Rgba col = hex(roseColor(n));
   Rng rng(70 + n);
   for (int i = 0; i < 7; ++i) {
@@ -898,7 +905,7 @@ void roseThumb(Pack& pack, int n) {
   drawLeaf(cr, 50, 76, 26, -2.3, hex(0x3f9a3e));
   drawLeaf(cr, 70, 76, 26, 2.3, hex(0x3f9a3e));
   drawRose(cr, 60, 58, 28, col);
-  pack.addImage("thumb_flower_" + std::to_string(n) + ".png", c.surface());
+  onThumbCard(pack, "thumb_flower_" + std::to_string(n) + ".png", c);
 }
 
 struct ButtonRow {
@@ -989,14 +996,17 @@ void drawInterface(Pack& pack) {
 
   for (int n = 1; n <= kHallCount; ++n) hallThumb(pack, n);
   for (int n = 1; n <= kRoseCount; ++n) roseThumb(pack, n);
-  auto doliRow = [&](const char* base, const DoliLayer& box, void (*draw)(cairo_t*, int), int count, double w, double h) {
+  auto doliRow = [&](const char* base, const DoliLayer& box, void (*draw)(cairo_t*, int), int count, double w, double h,
+                     Focus focus = {}) {
     for (int n = 1; n <= count; ++n) {
-      doliThumb(pack, std::string("thumb_doli_") + base + "_ (" + std::to_string(n) + ").png", box, draw, n, w, h);
+      doliThumb(pack, std::string("thumb_doli_") + base + "_ (" + std::to_string(n) + ").png", box, draw, n, w, h, focus);
     }
   };
   for (int n = 1; n <= kCushionCount; ++n) cushionThumb(pack, n);
   doliRow("curtain", kDoliCurtain, drawCurtain, kCurtainCount, 300, 240);
-  doliRow("flower", kDoliFlower, drawDoliFlower, kDoliFlowerCount, 440, 300);
+  // The whole garland frame would be threads at this size: the card shows its first swag and
+  // the top of its string, where the flowers can be told apart.
+  doliRow("flower", kDoliFlower, drawDoliFlower, kDoliFlowerCount, 200, 180, Focus{272, 600});
   doliRow("top_option", kDoliTop, drawTopOption, kTopOptionCount, 140, 140);
 }
 
