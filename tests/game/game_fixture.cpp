@@ -170,4 +170,29 @@ long GameTest::findEvent(eng::AudioEvent::Kind kind, const std::string& file, si
   return -1;
 }
 
+int GameTest::sharedVisiblePixels(const eng::Sprite& a, const eng::Sprite& b) {
+  struct Placed {
+    eng::Image picture;
+    eng::Rect box;
+    // Alpha at a window point, 0 outside the box.
+    int alphaAt(float x, float y) const {
+      if (picture.empty() || !box.containsPoint({x, y})) return 0;
+      const int px = std::min(picture.width - 1, int((x - box.minX()) / box.size.width * picture.width));
+      const int row = std::min(picture.height - 1, int((box.maxY() - y) / box.size.height * picture.height));
+      return picture.rgba[(size_t(row) * picture.width + px) * 4 + 3];
+    }
+  };
+  auto place = [this](const eng::Sprite& s) {
+    Placed p{eng::loadImageFile(engine().files().fullPathForFilename(s.getFileName())), worldBox(s)};
+    EXPECT_FALSE(p.picture.empty()) << s.getFileName();
+    return p;
+  };
+  const Placed pa = place(a), pb = place(b);
+  int shared = 0;
+  for (float y = std::max(pa.box.minY(), pb.box.minY()) + 0.5f; y < std::min(pa.box.maxY(), pb.box.maxY()); y += 1.f)
+    for (float x = std::max(pa.box.minX(), pb.box.minX()) + 0.5f; x < std::min(pa.box.maxX(), pb.box.maxX()); x += 1.f)
+      shared += pa.alphaAt(x, y) > 128 && pb.alphaAt(x, y) > 128;
+  return shared;
+}
+
 }  // namespace gametest

@@ -76,6 +76,9 @@ class GameTest : public ::testing::Test {
   void tapDesign(eng::Vec2 design) { tapWindow({design.x * sx(), design.y * sy()}); }
   // A tap on the middle of a node's box.
   void tapNode(const eng::Node* node) { tapWindow(middle(worldBox(*node))); }
+  // Window pixels where both sprites' pictures (as the search paths find them) are visible
+  // (alpha above half), each as its box in the window stands; for unrotated sprites.
+  int sharedVisiblePixels(const eng::Sprite& a, const eng::Sprite& b);
   void touchDown(eng::Vec2 window);
   void touchUp(eng::Vec2 window);
 

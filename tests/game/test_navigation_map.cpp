@@ -8,7 +8,6 @@
 
 #include "engine/base/random.h"
 #include "engine/particles/particle_system.h"
-#include "engine/render/image.h"
 #include "game_fixture.h"
 #include "idle_watch.h"
 #include "navigation/LevelScreen.h"
@@ -60,38 +59,14 @@ TEST_F(Map, BuildsButtonsAmbienceAndReportsItself) {
   EXPECT_EQ(map_->button(B::Story)->getPosition(), story);
 }
 
-
 // No two buttons of the map cover each other: no pixel of one button's picture, its ribbon
 // with its word included, lies on a visible pixel of another, as they stand when the map opens.
 TEST_F(Map, NoButtonNorItsRibbonLiesOnAnother) {
   open();
-  struct Placed {
-    eng::Image picture;
-    eng::Rect box;   // window pixels
-  };
-  std::vector<Placed> placed;
-  for (int b = 0; b < LevelScreen::kButtonCount; ++b) {
-    eng::Sprite* button = map_->button(B(b));
-    placed.push_back({eng::loadImageFile(engine().files().fullPathForFilename(button->getFileName())),
-                      gametest::worldBox(*button)});
-    ASSERT_FALSE(placed.back().picture.empty()) << button->getFileName();
-  }
-  // Alpha of a placed picture at a window point (bottom-left origin), 0 outside it.
-  auto alphaAt = [](const Placed& p, float x, float y) -> int {
-    if (!p.box.containsPoint({x, y})) return 0;
-    const int px = std::min(p.picture.width - 1, int((x - p.box.minX()) / p.box.size.width * p.picture.width));
-    const int row = std::min(p.picture.height - 1, int((p.box.maxY() - y) / p.box.size.height * p.picture.height));
-    return p.picture.rgba[(size_t(row) * p.picture.width + px) * 4 + 3];
-  };
-  for (size_t a = 0; a < placed.size(); ++a) {
-    for (size_t b = a + 1; b < placed.size(); ++b) {
-      const eng::Rect& A = placed[a].box;
-      const eng::Rect& Bx = placed[b].box;
-      int shared = 0;
-      for (float y = std::max(A.minY(), Bx.minY()) + 0.5f; y < std::min(A.maxY(), Bx.maxY()); y += 1.f)
-        for (float x = std::max(A.minX(), Bx.minX()) + 0.5f; x < std::min(A.maxX(), Bx.maxX()); x += 1.f)
-          if (alphaAt(placed[a], x, y) > 128 && alphaAt(placed[b], x, y) > 128) ++shared;
-      EXPECT_EQ(shared, 0) << map_->button(B(a))->getFileName() << " and " << map_->button(B(b))->getFileName();
+  for (int a = 0; a < LevelScreen::kButtonCount; ++a) {
+    for (int b = a + 1; b < LevelScreen::kButtonCount; ++b) {
+      EXPECT_EQ(sharedVisiblePixels(*map_->button(B(a)), *map_->button(B(b))), 0)
+          << map_->button(B(a))->getFileName() << " and " << map_->button(B(b))->getFileName();
     }
   }
 }
