@@ -827,10 +827,11 @@ void drawMap(cairo_t* cr) {
     cairo_restore(cr);
     radialFill(cr, x, y - 56, 36, hex(0xffffff), hex(0xb0a8a0));
   }
-  // Fire pit: a ring of stones, logs and a warm glow on the grass.
+  // The havan kund: a ring of painted bricks garlanded with marigolds, wood in its middle
+  // and a warm glow on the grass.
   {
     const double x = kFire.x, y = up(kFire.y);
-    softGlow(cr, x, y, 90, hex(0xffb040, 0.5));
+    softGlow(cr, x, y, 90, hex(0xffb040, 0.4));
     for (int k = 0; k < 12; ++k) {
       const double a = k * kPi / 6;
       cairo_save(cr);
@@ -838,7 +839,11 @@ void drawMap(cairo_t* cr) {
       cairo_scale(cr, 1, 0.7);
       cairo_arc(cr, 0, 0, 12, 0, 2 * kPi);
       cairo_restore(cr);
-      radialFill(cr, x + 42 * std::cos(a) - 4, y + 24 * std::sin(a) - 4, 16, hex(0xb8b0a8), hex(0x5a5550));
+      radialFill(cr, x + 42 * std::cos(a) - 4, y + 24 * std::sin(a) - 4, 16, hex(0xe8704a), hex(0x8a2e1e));
+    }
+    for (int k = 0; k < 12; ++k) {
+      const double a = (k + 0.5) * kPi / 6;
+      drawFlower(cr, x + 44 * std::cos(a), y + 25 * std::sin(a), 7, 8, hex(k % 2 ? 0xff8a12 : 0xffc21f), hex(0xd6204a));
     }
     cairo_save(cr);
     cairo_translate(cr, x, y);
