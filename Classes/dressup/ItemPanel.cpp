@@ -18,6 +18,7 @@ constexpr float kParkX = 50000.f;        // pixels: a page or arrow out of the w
 constexpr float kSwitchedAwayX = 1200.f;  // x sx: where a page goes when another takes its place
 constexpr float kCellHeight = 130.f;      // x sy per thumbnail of the open list
 constexpr float kViewHeight = 500.5f;     // x sy
+constexpr float kSideFrameRim = 8.f;      // x sy: the side frame reaches this far past the list
 constexpr float kSlideFrom = -916.f;      // pixels below: where page 1 starts its slide
 constexpr float kFlightSeconds = 0.5f;
 constexpr float kSidePanelX = 708.27f, kSidePanelY = 562.829f;
@@ -232,7 +233,9 @@ void ItemPanelView::buildPanels() {
     bottomPanel_->runAction(eng::easeBounceInOut(eng::MoveTo::create(1.f, designPoint(384, kBottomPanelY))));
   }
   sidePanel_ = createSprite(itemPanel_.get(), "side_panel.png", designPoint(kSidePanelX, kSidePanelY), -1, 0);
-  sidePanel_->setScale(sx_, sy_);
+  // The frame is the make-up's taller column: here it is fitted to the scroll area and its
+  // rim, so no thumbnail is cut off beside empty frame.
+  sidePanel_->setScale(sx_, (kViewHeight + 2.f * kSideFrameRim) * sy_ / sidePanel_->getContentSize().height);
 
   for (auto& page : pages_) {
     page = eng::Layer::create();
@@ -303,11 +306,11 @@ void ItemPanelView::buildSettings(std::function<void()> ownSaveStep) {
     if (reason == SettingsMenuConfig::Reason::Capture && visible) restoreEyes();
   };
   config.beforeCapture = [this] { openEyes(); };
-  // The picture is the background and the character under the menu's title and banner.
+  // The picture is the background and the character under the menu's title and banner:
+  // nothing that is only passing through (the sparkles, a burst, a flying copy) is drawn.
   config.drawCapture = [this](eng::RenderTexture& target) {
-    if (sparkles_) sparkles_->setVisible(false);
-    target.drawRunningScene();
-    if (sparkles_) sparkles_->setVisible(true);
+    target.drawNode(*background_);
+    target.drawNode(*character_);
   };
   settings_ = std::make_unique<SettingsMenu>(this, sx_, sy_, std::move(config));
 }

@@ -224,6 +224,10 @@ void MakeUpView::buildPanels() {
     item->setCallback([this, handler](eng::MenuItem* sender) { (this->*handler)(sender); });
     item->setPosition(design(708.24f, y));
     item->setScale(sx_);
+    // The page arrows share their pictures with the bottom panel's left/right arrows; turned a
+    // quarter clockwise they point the way this column moves: down for the next page, up for
+    // the previous one. The square picture keeps its box, so the tap stays where it was.
+    item->setRotation(90.f);
     item->runAction(pulse(sy_, 1.f));
     setPagingItem(item.get(), false);
     return item;

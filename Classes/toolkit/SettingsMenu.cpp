@@ -230,16 +230,21 @@ void SettingsMenu::capture(bool share) {
 
   auto title = createSprite(scene_, "default_title.png", {0.f, 1024.f * sy_}, 0, 5000);
   title->setAnchorPoint({0.f, 1.f});
-  title->setScale(sx_ * 0.5f);
+  title->setScale(sx_ * kCaptureTitleScale);
   auto banner = createSprite(scene_, "share_bg_bottom.png", {384.f * sx_, 0.f}, 0, 5000);
   banner->setAnchorPoint({0.5f, 0.f});
   banner->setScale(sx_, sy_);
 
   target->begin();
-  if (config_.drawCapture)
+  if (config_.drawCapture) {
+    // The scene draws its own picture; the decorations go over it as they would over the
+    // whole scene.
     config_.drawCapture(*target);
-  else
+    target->drawNode(*title);
+    target->drawNode(*banner);
+  } else {
     target->drawRunningScene();
+  }
   target->end();
 
   title->removeFromParent();

@@ -34,7 +34,8 @@ struct SettingsMenuConfig {
   std::function<void(bool visible, Reason reason)> showControls;
   // Runs after the menu items are hidden, before anything is drawn into the capture.
   std::function<void()> beforeCapture;
-  // Draws the picture into the target (between begin and end); the running scene if empty.
+  // Draws the picture into the target (between begin and end), under the title and banner
+  // that the menu draws after it; the running scene, decorations included, if empty.
   std::function<void(eng::RenderTexture& target)> drawCapture;
   // Runs first on an accepted save tap.
   std::function<void()> beforeSave;
@@ -48,6 +49,9 @@ class SettingsMenu {
   // In menu order.
   enum Item { Back, Save, Music, Effects, Share, Preview, Settings, kItemCount };
   static constexpr const char* kCaptureFile = "my_image.jpg";
+  // The capture's title, a share of sx: small enough to stay clear of a crown or a story
+  // page's frame in the top-left corner.
+  static constexpr float kCaptureTitleScale = 0.35f;
 
   // Builds the seven items and adds the menu to `scene` (which owns this object).
   SettingsMenu(eng::Node* scene, float sx, float sy, SettingsMenuConfig config);

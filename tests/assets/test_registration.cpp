@@ -12,34 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "pack_image.h"
+
 namespace {
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;  // RGBA, straight alpha, top row first
-  uint8_t a(int x, int y) const { return px[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
-  const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-const Image& load(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<Image>> cache;
-  auto& slot = cache[name];
-  if (!slot) {
-    slot = std::make_unique<Image>();
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    const std::string path = std::string(VELMORA_ASSET_DIR) + "/" + name;
-    if (png_image_begin_read_from_file(&img, path.c_str()) != 0) {
-      img.format = PNG_FORMAT_RGBA;
-      slot->w = static_cast<int>(img.width);
-      slot->h = static_cast<int>(img.height);
-      slot->px.resize(PNG_IMAGE_SIZE(img));
-      if (png_image_finish_read(&img, nullptr, slot->px.data(), 0, nullptr) == 0) *slot = Image{};
-    }
-    png_image_free(&img);
-  }
-  return *slot;
-}
+using packimage::Image;
+using packimage::load;
 
 // Design points: origin at the bottom-left of a 768 x 1024 frame, y up.
 struct Pt {

@@ -57,6 +57,21 @@ eng::Rect worldBox(const eng::Node& node) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+double meanDifference(const eng::Image& a, const eng::Image& b, eng::Rect r) {
+  double sum = 0;
+  long n = 0;
+  for (int y = int(r.minY()); y < int(r.maxY()); ++y) {
+    for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+      const int row = a.height - 1 - y;
+      if (x < 0 || x >= a.width || row < 0 || row >= a.height) continue;
+      const size_t i = (size_t(row) * a.width + x) * 4;
+      for (int k = 0; k < 3; ++k) sum += std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k]));
+      n += 3;
+    }
+  }
+  return n ? sum / n : 0;
+}
+
 eng::Window& testWindow() {
   static std::unique_ptr<eng::Window> window = [] {
     eng::WindowConfig config;
@@ -153,6 +168,31 @@ long GameTest::findEvent(eng::AudioEvent::Kind kind, const std::string& file, si
   for (size_t i = from; i < events.size(); ++i)
     if (events[i].kind == kind && (file.empty() || events[i].file == file)) return static_cast<long>(i);
   return -1;
+}
+
+int GameTest::sharedVisiblePixels(const eng::Sprite& a, const eng::Sprite& b) {
+  struct Placed {
+    eng::Image picture;
+    eng::Rect box;
+    // Alpha at a window point, 0 outside the box.
+    int alphaAt(float x, float y) const {
+      if (picture.empty() || !box.containsPoint({x, y})) return 0;
+      const int px = std::min(picture.width - 1, int((x - box.minX()) / box.size.width * picture.width));
+      const int row = std::min(picture.height - 1, int((box.maxY() - y) / box.size.height * picture.height));
+      return picture.rgba[(size_t(row) * picture.width + px) * 4 + 3];
+    }
+  };
+  auto place = [this](const eng::Sprite& s) {
+    Placed p{eng::loadImageFile(engine().files().fullPathForFilename(s.getFileName())), worldBox(s)};
+    EXPECT_FALSE(p.picture.empty()) << s.getFileName();
+    return p;
+  };
+  const Placed pa = place(a), pb = place(b);
+  int shared = 0;
+  for (float y = std::max(pa.box.minY(), pb.box.minY()) + 0.5f; y < std::min(pa.box.maxY(), pb.box.maxY()); y += 1.f)
+    for (float x = std::max(pa.box.minX(), pb.box.minX()) + 0.5f; x < std::min(pa.box.maxX(), pb.box.maxX()); x += 1.f)
+      shared += pa.alphaAt(x, y) > 128 && pb.alphaAt(x, y) > 128;
+  return shared;
 }
 
 }  // namespace gametest

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/platform.h"
+#include "engine/render/image.h"
 #include "engine/scene/engine.h"
 #include "shell/NativeInterface.h"
 
@@ -27,6 +28,9 @@ constexpr int kWindowHeight = 768;
 // A node's box in window coordinates, and the middle of a rectangle.
 eng::Rect worldBox(const eng::Node& node);
 inline eng::Vec2 middle(const eng::Rect& r) { return {r.midX(), r.midY()}; }
+// Mean absolute difference of two same-sized images over a window-pixel rectangle
+// (bottom-left origin), RGB only.
+double meanDifference(const eng::Image& a, const eng::Image& b, eng::Rect r);
 
 // Every host method, recorded; the tests change what a method does where they need to.
 class FakeHost {
@@ -72,6 +76,9 @@ class GameTest : public ::testing::Test {
   void tapDesign(eng::Vec2 design) { tapWindow({design.x * sx(), design.y * sy()}); }
   // A tap on the middle of a node's box.
   void tapNode(const eng::Node* node) { tapWindow(middle(worldBox(*node))); }
+  // Window pixels where both sprites' pictures (as the search paths find them) are visible
+  // (alpha above half), each as its box in the window stands; for unrotated sprites.
+  int sharedVisiblePixels(const eng::Sprite& a, const eng::Sprite& b);
   void touchDown(eng::Vec2 window);
   void touchUp(eng::Vec2 window);
 

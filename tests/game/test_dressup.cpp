@@ -609,6 +609,71 @@ TEST_F(Dressup, TheGroomLeavesForTheMapWithoutAPicture) {
   EXPECT_FALSE(eng::FileUtils::isFileExist(writablePath() + "/DressupGirl.png"));
 }
 
+// The side frame (the make-up's taller column) is fitted to the list it frames: it holds the
+// scroll area with only its rim to spare, so no thumbnail is cut off beside empty frame.
+TEST_P(Pages, TheSideFrameHoldsItsListWithOnlyItsRimToSpare) {
+  open(GetParam());
+  settle();
+  const eng::Rect frame = gametest::worldBox(*panel_->sidePanel());
+  const eng::Rect list = gametest::worldBox(*panel_->thumbList());
+  EXPECT_NEAR(frame.size.width, list.size.width, 0.5f);
+  EXPECT_LE(frame.minY(), list.minY());
+  EXPECT_GE(frame.maxY(), list.maxY());
+  EXPECT_LE(frame.size.height - list.size.height, 20.f * sy()) << "a rim of a few points above and below";
+  EXPECT_NEAR(frame.midY(), list.midY(), 0.5f);
+}
+
+// A capture draws the background and the character; a sparkle burst that happens to be
+// running is not in the picture.
+TEST_F(Dressup, ACaptureDuringASparkleBurstLeavesTheBurstOut) {
+  open(Who::Bride);
+  settle();
+  tapThumb(D::kDress, 3);
+  stepSeconds(0.7f);   // the dress is on and its sparkles are flying; the eyes are still open
+  const auto bursts = emitters(*panel_, "SparklingDress.plist");
+  ASSERT_EQ(bursts.size(), 1u);
+  ASSERT_GT(bursts[0]->getParticleCount(), 0u);
+  panel_->settings()->menuShareCallback(panel_->settings()->item(Item::Share));
+
+  // The same frame drawn by hand, with and without the burst.
+  auto render = [&](bool withBurst) {
+    auto target = eng::RenderTexture::create(gametest::kWindowWidth, gametest::kWindowHeight);
+    target->beginWithClear(0, 0, 0, 1);
+    target->drawNode(*panel_->background());
+    target->drawNode(*panel_->characterLayer());
+    if (withBurst) target->drawNode(*bursts[0]);
+    target->end();
+    return target->readImage();
+  };
+  const eng::Image without = render(false), with = render(true);
+  step(2);
+  const eng::Image saved = eng::loadImageFile(writablePath() + "/" + SettingsMenu::kCaptureFile);
+  ASSERT_EQ(saved.width, gametest::kWindowWidth);
+  ASSERT_EQ(saved.height, gametest::kWindowHeight);
+  // Over the pixels the burst changes (between the title and the banner), the picture is the
+  // one without it.
+  double toWithout = 0, toWith = 0;
+  long burstPixels = 0;
+  for (int y = int(130 * sy()); y < int(900 * sy()); ++y) {
+    for (int x = 0; x < saved.width; ++x) {
+      const size_t i = (size_t(saved.height - 1 - y) * saved.width + x) * 4;
+      int change = 0;
+      for (int k = 0; k < 3; ++k) change += std::abs(int(with.rgba[i + k]) - int(without.rgba[i + k]));
+      if (change < 60) continue;
+      ++burstPixels;
+      for (int k = 0; k < 3; ++k) {
+        toWithout += std::abs(int(saved.rgba[i + k]) - int(without.rgba[i + k]));
+        toWith += std::abs(int(saved.rgba[i + k]) - int(with.rgba[i + k]));
+      }
+    }
+  }
+  ASSERT_GT(burstPixels, 50) << "the burst shows where it is drawn";
+  toWithout /= 3.0 * burstPixels;
+  toWith /= 3.0 * burstPixels;
+  EXPECT_LT(toWithout, 8.0);
+  EXPECT_LT(toWithout, toWith / 2);
+}
+
 TEST_F(Dressup, ACaptureShowsTheEyesOpenAndPutsTheBlinkBack) {
   open(Who::Bride);
   settle();

@@ -16,6 +16,7 @@
 #include "makeup_fixture.h"
 #include "shell/LookState.h"
 #include "support/test_support.h"
+#include "toolkit/SettingsMenu.h"
 
 namespace {
 
@@ -379,6 +380,22 @@ TEST_P(Leaving, WritesBothPaintedFilesBeforeTheSceneChanges) {
 const LeaveCase kLeaving[] = {{"done button", false, false, "DressupView"}, {"level map", true, true, "LevelScreen"}};
 INSTANTIATE_TEST_SUITE_P(Both, Leaving, ::testing::ValuesIn(kLeaving),
                          [](const auto& info) { return testsupport::caseName(info.param.name); });
+
+// The capture's title in the top-left corner covers none of the crowns the bride can wear.
+TEST_F(MakeUp, TheCapturesTitleLeavesEveryCrownClear) {
+  open();
+  auto title = eng::Sprite::create("default_title.png");
+  title->setAnchorPoint({0.f, 1.f});
+  title->setPosition(0.f, 1024.f * sy());
+  title->setScale(sx() * SettingsMenu::kCaptureTitleScale);
+  view_->addChild(title, 5000);
+  eng::Sprite* crown = view_->sprite(M::CrownLayer);
+  ASSERT_TRUE(crown);
+  for (int n = 1; n <= 10; ++n) {
+    crown->setTexture("makeup_crown_" + std::to_string(n) + ".png");
+    EXPECT_EQ(sharedVisiblePixels(*crown, *title), 0) << "crown " << n;
+  }
+}
 
 TEST_F(MakeUp, ADoneTapSavesOnceAndLeavesOnce) {
   open();

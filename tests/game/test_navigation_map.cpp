@@ -59,6 +59,18 @@ TEST_F(Map, BuildsButtonsAmbienceAndReportsItself) {
   EXPECT_EQ(map_->button(B::Story)->getPosition(), story);
 }
 
+// No two buttons of the map cover each other: no pixel of one button's picture, its ribbon
+// with its word included, lies on a visible pixel of another, as they stand when the map opens.
+TEST_F(Map, NoButtonNorItsRibbonLiesOnAnother) {
+  open();
+  for (int a = 0; a < LevelScreen::kButtonCount; ++a) {
+    for (int b = a + 1; b < LevelScreen::kButtonCount; ++b) {
+      EXPECT_EQ(sharedVisiblePixels(*map_->button(B(a)), *map_->button(B(b))), 0)
+          << map_->button(B(a))->getFileName() << " and " << map_->button(B(b))->getFileName();
+    }
+  }
+}
+
 TEST_F(Map, LaysOutEveryButtonAndEffectOnTheReferencePicture) {
   open();
   const eng::Size win{float(gametest::kWindowWidth), float(gametest::kWindowHeight)};

@@ -282,7 +282,8 @@ TEST_F(Story, CaptureDrawsEveryPageThenClipsAgain) {
   eng::Rect band{left + (right - left) * 0.3f, viewBox.maxY() + 2, (right - left) * 0.4f, 0};
   float top = std::min(page.maxY(), float(gametest::kWindowHeight)) - 2;
   const eng::Size title = eng::Sprite::create("default_title.png")->getContentSize();
-  if (band.minX() < title.width * sx() * 0.5f) top = std::min(top, gametest::kWindowHeight - title.height * sx() * 0.5f - 2);
+  const float titleScale = sx() * SettingsMenu::kCaptureTitleScale;
+  if (band.minX() < title.width * titleScale) top = std::min(top, gametest::kWindowHeight - title.height * titleScale - 2);
   band.size.height = top - band.minY();
   ASSERT_GT(band.size.height, 4.f) << "no part of the second page outside the view";
 

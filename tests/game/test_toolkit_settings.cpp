@@ -229,22 +229,7 @@ TEST_F(Settings, BackToTheMapWaitsAndSwitchesInputOff) {
   }
 }
 
-// Mean absolute difference of two same-sized images over a window-pixel rectangle
-// (bottom-left origin), RGB only.
-double meanDifference(const eng::Image& a, const eng::Image& b, eng::Rect r) {
-  double sum = 0;
-  long n = 0;
-  for (int y = int(r.minY()); y < int(r.maxY()); ++y) {
-    for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
-      const int row = a.height - 1 - y;
-      if (x < 0 || x >= a.width || row < 0 || row >= a.height) continue;
-      const size_t i = (size_t(row) * a.width + x) * 4;
-      for (int k = 0; k < 3; ++k) sum += std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k]));
-      n += 3;
-    }
-  }
-  return n ? sum / n : 0;
-}
+using gametest::meanDifference;
 
 class Capture : public Settings {
  protected:
@@ -254,7 +239,7 @@ class Capture : public Settings {
     auto title = eng::Sprite::create("default_title.png");
     title->setAnchorPoint({0, 1});
     title->setPosition(0, 1024 * sy());
-    title->setScale(sx() * 0.5f);
+    title->setScale(sx() * SettingsMenu::kCaptureTitleScale);
     auto banner = eng::Sprite::create("share_bg_bottom.png");
     banner->setAnchorPoint({0.5f, 0});
     banner->setPosition(384 * sx(), 0);

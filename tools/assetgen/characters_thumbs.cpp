@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tools/assetgen/characters_art.h"
 
@@ -38,11 +41,16 @@ bool opaqueBox(cairo_surface_t* s, int box[4]) {
   return true;
 }
 
-// A thumbnail card: a soft rounded tile with a gold rim, in plain pixel space (y down).
-void card(cairo_t* cr, int w, int h, Rgba tint) {
+// A thumbnail card: a soft rounded tile with a gold rim, in plain pixel space (y down). The
+// light card is tinted by the category; the velvet one is the jewellery-box red that pearls,
+// silver and pale gold stand out on.
+constexpr Rgba kVelvet = hex(0x8A1A4A);
+
+void card(cairo_t* cr, int w, int h, Rgba tint, bool velvet = false) {
   roundedRect(cr, 4, 4, w - 8, h - 8, 18);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-  const Rgba top = lighter(tint, 0.75), bottom = lighter(tint, 0.45);
+  const Rgba top = velvet ? lighter(kVelvet, 0.08) : lighter(tint, 0.75);
+  const Rgba bottom = velvet ? darker(kVelvet, 0.35) : lighter(tint, 0.45);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, p);
@@ -70,14 +78,68 @@ void fitInto(cairo_t* cr, cairo_surface_t* src, double x, double y, double w, do
 
 using Painter = std::function<void(cairo_t*)>;
 
-// A thumbnail showing what `paint` draws inside `frame` of its design space.
+// The thumbnails of one category: each shows what its painter draws inside `frame` of its
+// design space, on the tinted card or on the velvet one. A category shares the card its
+// items stand out on best (the list then reads as one set, not a patchwork); only when no
+// card suits them all does each item take the card that suits it.
+constexpr double kMinItemContrast = 90;
+
+struct ThumbItem {
+  std::string name;
+  Painter paint;
+};
+
+// `turn` (radians, clockwise) lays a long upright item across the card's diagonal, where it
+// can be drawn larger.
+void thumbSet(Pack& pack, const std::vector<ThumbItem>& items, const Frame& frame, Rgba tint, double turn = 0) {
+  std::vector<std::unique_ptr<Canvas>> fitted;
+  for (const ThumbItem& item : items) {
+    Layer art(frame);
+    item.paint(art.cr());
+    fitted.push_back(std::make_unique<Canvas>(kThumbW, kThumbH));
+    if (turn == 0) {
+      fitInto(fitted.back()->cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
+      continue;
+    }
+    const int w = cairo_image_surface_get_width(art.surface()), h = cairo_image_surface_get_height(art.surface());
+    const int side = static_cast<int>(std::ceil(std::hypot(w, h)));
+    Canvas turned(side, side);
+    cairo_translate(turned.cr(), side / 2.0, side / 2.0);
+    cairo_rotate(turned.cr(), turn);
+    cairo_set_source_surface(turned.cr(), art.surface(), -w / 2.0, -h / 2.0);
+    cairo_paint(turned.cr());
+    fitInto(fitted.back()->cr(), turned.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
+  }
+  auto compose = [&](const Canvas& item, bool velvet, Canvas& out) {
+    card(out.cr(), kThumbW, kThumbH, tint, velvet);
+    cairo_set_source_surface(out.cr(), item.surface(), 0, 0);
+    cairo_paint(out.cr());
+  };
+  // contrast[v][i]: item i on the tinted (v = 0) or the velvet (v = 1) card.
+  std::vector<double> contrast[2];
+  for (int v = 0; v < 2; ++v) {
+    Canvas bare(kThumbW, kThumbH);
+    card(bare.cr(), kThumbW, kThumbH, tint, v == 1);
+    for (const auto& item : fitted) {
+      Canvas on(kThumbW, kThumbH);
+      compose(*item, v == 1, on);
+      contrast[v].push_back(itemContrast(on.surface(), bare.surface(), item->surface()));
+    }
+  }
+  const double worstTinted = *std::min_element(contrast[0].begin(), contrast[0].end());
+  const double worstVelvet = *std::min_element(contrast[1].begin(), contrast[1].end());
+  const bool shared = std::max(worstTinted, worstVelvet) >= kMinItemContrast;
+  const bool velvetForAll = worstTinted < kMinItemContrast && worstVelvet > worstTinted;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const bool velvet = shared ? velvetForAll : contrast[1][i] > contrast[0][i];
+    Canvas out(kThumbW, kThumbH);
+    compose(*fitted[i], velvet, out);
+    pack.addImage(items[i].name, out.surface());
+  }
+}
+
 void thumb(Pack& pack, const std::string& name, const Frame& frame, const Painter& paint, Rgba tint) {
-  Layer art(frame);
-  paint(art.cr());
-  Canvas c(kThumbW, kThumbH);
-  card(c.cr(), kThumbW, kThumbH, tint);
-  fitInto(c.cr(), art.surface(), 14, 12, kThumbW - 28, kThumbH - 24);
-  pack.addImage(name, c.surface());
+  thumbSet(pack, {{name, paint}}, frame, tint);
 }
 
 // The remove-item thumbnail: an empty card with a red "none" sign.
@@ -432,14 +494,21 @@ void addThumbnails(Pack& pack) {
     }, eyeShadowColour(i));
   }
   for (int i = 1; i <= 5; ++i) {
-    // A blush compact of the shade.
+    // A blush compact: a gold case round a pan of pressed powder in the shade itself, so the
+    // five swatches show five colours.
     Canvas c(kThumbW, kThumbH);
-    card(c.cr(), kThumbW, kThumbH, cheekColour(i));
-    glossyCircle(c.cr(), kThumbW / 2.0, kThumbH / 2.0, 44, kGold);
-    radialFill(c.cr(), kThumbW / 2.0, kThumbH / 2.0, 36, lighter(cheekColour(i), 0.3), cheekColour(i));
+    cairo_t* cr = c.cr();
+    const Rgba shade = cheekColour(i);
+    const double cx = kThumbW / 2.0, cy = kThumbH / 2.0;
+    card(cr, kThumbW, kThumbH, hex(0xF4F0F4));
+    glossyCircle(cr, cx, cy, 46, kGold);
+    cairo_arc(cr, cx, cy, 38, 0, 2 * kPi);
+    radialFill(cr, cx - 12, cy - 12, 50, lighter(shade, 0.25), darker(shade, 0.12));
+    // A flower pressed into the powder, and the shimmer.
+    drawFlower(cr, cx, cy, 20, 6, Rgba{1, 1, 1, 0.28}, lighter(shade, 0.4));
     Rng rng(static_cast<uint64_t>(i) + 100);
     for (int k = 0; k < 2 + i; ++k) {
-      drawSparkle(c.cr(), kThumbW / 2.0 + rng.range(-24, 24), kThumbH / 2.0 + rng.range(-24, 24), 5, hex(0xFFFFFF, 0.9));
+      drawSparkle(cr, cx + rng.range(-24, 24), cy + rng.range(-24, 24), 5, hex(0xFFFFFF, 0.9));
     }
     pack.addImage(numbered("thumb_cheekglow_%d.png", i), c.surface());
   }
@@ -456,6 +525,7 @@ void addThumbnails(Pack& pack) {
     int count;
     bool removable;
     Rgba tint;
+    double turn = 0;
   };
   const ItemThumbs kItems[] = {
       {"thumb_earring_%d.png", around(face(F::LobeL) + Pt{0, -40}, 150, 170), drawEarrings, 10, true, hex(0xF9D04A)},
@@ -465,7 +535,7 @@ void addThumbnails(Pack& pack) {
       {"thumb_crown_%d.png", kFrameCrown, drawCrown, 10, false, hex(0xF9D04A)},
       {"thumb_bangle_%d.png", kFrameBangles, drawBangles, 10, true, hex(0xF4A3C8)},
       {"thumb_armlet_%d.png", around(body(B::ArmletR), 60, 40), drawArmlets, 10, true, hex(0xF9D04A)},
-      {"thumb_hand_on_%d.png", kFrameHandOn, drawHandOn, 5, true, hex(0x9AD8F0)},
+      {"thumb_hand_on_%d.png", kFrameHandOn, drawHandOn, 5, true, hex(0x9AD8F0), 0.9},
       {"thumb_r_dress_%d.png", kFrameGroomDress, drawGroomDress, 15, false, hex(0x9AD8F0)},
       {"thumb_r_earring_%d.png", around(groom(G::EarR) + Pt{0, -18}, 40, 40), drawGroomEarrings, 10, true,
        hex(0x9AD8F0)},
@@ -474,9 +544,9 @@ void addThumbnails(Pack& pack) {
   };
   for (const ItemThumbs& t : kItems) {
     if (t.removable) removeThumb(pack, numbered(t.name, 0));
-    for (int i = 1; i <= t.count; ++i) {
-      thumb(pack, numbered(t.name, i), t.frame, [&t, i](cairo_t* cr) { t.draw(cr, i); }, t.tint);
-    }
+    std::vector<ThumbItem> set;
+    for (int i = 1; i <= t.count; ++i) set.push_back({numbered(t.name, i), [&t, i](cairo_t* cr) { t.draw(cr, i); }});
+    thumbSet(pack, set, t.frame, t.tint, t.turn);
   }
   for (int i = 1; i <= 15; ++i) {
     thumb(pack, numbered("thumb_dress_ (%d).png", i), kFrameDress, [i](cairo_t* cr) {
@@ -485,12 +555,10 @@ void addThumbnails(Pack& pack) {
       drawDressFront(cr, i);
     }, hex(0xF4A3C8));
   }
-  for (int i = 1; i <= 10; ++i) {
-    thumb(pack, numbered("thumb_turban_%d.png", i), kFrameTurban, [i](cairo_t* cr) {
-      drawTurbanBack(cr, i);
-      drawTurban(cr, i);
-    }, hex(0x9AD8F0));
-  }
+  // The front alone: with its tail hanging behind, the turban reads as a question mark.
+  std::vector<ThumbItem> turbans;
+  for (int i = 1; i <= 10; ++i) turbans.push_back({numbered("thumb_turban_%d.png", i), [i](cairo_t* cr) { drawTurban(cr, i); }});
+  thumbSet(pack, turbans, kFrameTurban, hex(0x9AD8F0));
   addTools(pack);
 }
 

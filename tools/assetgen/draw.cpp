@@ -302,4 +302,31 @@ void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const 
   g_object_unref(layout);
 }
 
+// How far the item's pixels stand from the card under them: the mean RGB distance (0-441)
+// between `withItem` and `cardOnly`, over the pixels that `itemOnly` covers.
+double itemContrast(cairo_surface_t* withItem, cairo_surface_t* cardOnly, cairo_surface_t* itemOnly) {
+  for (cairo_surface_t* s : {withItem, cardOnly, itemOnly}) cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(withItem), h = cairo_image_surface_get_height(withItem);
+  const int stride = cairo_image_surface_get_stride(withItem);
+  double sum = 0;
+  long count = 0;
+  for (int y = 0; y < h; ++y) {
+    const size_t row = static_cast<size_t>(y) * stride;
+    const auto* a = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(withItem) + row);
+    const auto* b = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(cardOnly) + row);
+    const auto* m = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(itemOnly) + row);
+    for (int x = 0; x < w; ++x) {
+      if ((m[x] >> 24) < 128) continue;
+      double d2 = 0;
+      for (int shift : {0, 8, 16}) {
+        const double d = static_cast<double>((a[x] >> shift) & 0xff) - static_cast<double>((b[x] >> shift) & 0xff);
+        d2 += d * d;
+      }
+      sum += std::sqrt(d2);
+      ++count;
+    }
+  }
+  return count ? sum / count : 0;
+}
+
 }  // namespace assetgen

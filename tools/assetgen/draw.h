@@ -94,4 +94,9 @@ struct TextStyle {
 void drawText(cairo_t* cr, const std::string& utf8, double cx, double cy, const TextStyle& style,
               double* outW = nullptr, double* outH = nullptr);
 
+// How far an item's pixels stand from the card under them: the mean RGB distance (0-441)
+// between `withItem` and `cardOnly`, over the pixels that `itemOnly` covers (three surfaces
+// of one size). Thumbnails pick their card by it.
+double itemContrast(cairo_surface_t* withItem, cairo_surface_t* cardOnly, cairo_surface_t* itemOnly);
+
 }  // namespace assetgen

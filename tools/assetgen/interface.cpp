@@ -540,18 +540,6 @@ void iconStud(cairo_t* cr, double x, double y, double s) {
   fill(cr, kWhite);
 }
 
-void iconKada(cairo_t* cr, double x, double y, double s) {
-  ellipse(cr, x, y, s * 0.4, s * 0.26);
-  setColor(cr, kGold);
-  cairo_set_line_width(cr, s * 0.14);
-  cairo_stroke(cr);
-  for (int i = 0; i < 8; ++i) {
-    const double a = i * kPi / 4;
-    cairo_arc(cr, x + s * 0.4 * std::cos(a), y + s * 0.26 * std::sin(a), s * 0.035, 0, 2 * kPi);
-    fill(cr, hex(0xe8203a));
-  }
-}
-
 void iconMala(cairo_t* cr, double x, double y, double s) {
   for (int i = 0; i < 2; ++i) {
     cairo_arc(cr, x, y - s * 0.2, s * (0.3 + i * 0.12), 0.12 * kPi, 0.88 * kPi);
@@ -581,33 +569,35 @@ void iconJutti(cairo_t* cr, double x, double y, double s) {
 
 void iconTurbanIcon(cairo_t* cr, double x, double y, double s) { turbanShape(cr, x, y, s, hex(0xe8284a)); }
 
-void iconXmasBall(cairo_t* cr, double x, double y, double s) {
-  cairo_arc(cr, x, y + s * 0.06, s * 0.36, 0, 2 * kPi);
-  radialFill(cr, x - s * 0.12, y - s * 0.06, s * 0.44, hex(0xff6a6a), hex(0xa0101a));
-  cairo_rectangle(cr, x - s * 0.1, y - s * 0.4, s * 0.2, s * 0.1);
-  fill(cr, kGold);
-  line(cr, x - s * 0.34, y + s * 0.06, x + s * 0.34, y + s * 0.06, s * 0.05, kGold);
-}
-
-void iconXmasLeaf(cairo_t* cr, double x, double y, double s) {
-  drawLeaf(cr, x - s * 0.05, y + s * 0.1, s * 0.5, -1.0, hex(0x2a8a3a));
-  drawLeaf(cr, x + s * 0.05, y + s * 0.1, s * 0.5, 1.0, hex(0x2a8a3a));
-  for (int i = 0; i < 3; ++i) {
-    cairo_arc(cr, x - s * 0.1 + i * s * 0.1, y + s * 0.12 - (i == 1) * s * 0.08, s * 0.08, 0, 2 * kPi);
-    fill(cr, hex(0xe8203a));
+// The groom's hand items: a talwar in its scabbard with a small rose posy beside it.
+void iconHandItems(cairo_t* cr, double x, double y, double s) {
+  cairo_save(cr);
+  cairo_translate(cr, x - s * 0.08, y);
+  cairo_rotate(cr, -0.6);
+  roundedRect(cr, -s * 0.06, -s * 0.46, s * 0.12, s * 0.62, s * 0.05);
+  linearFill(cr, -s * 0.06, 0, s * 0.06, 0, hex(0xb3122e), hex(0x6e0f1e));
+  for (double t : {-0.3, -0.02}) {
+    cairo_rectangle(cr, -s * 0.07, s * t, s * 0.14, s * 0.04);
+    fill(cr, kGold);
   }
+  cairo_rectangle(cr, -s * 0.18, s * 0.16, s * 0.36, s * 0.06);
+  fill(cr, kGold);
+  cairo_rectangle(cr, -s * 0.035, s * 0.22, s * 0.07, s * 0.18);
+  fill(cr, hex(0xb8862a));
+  cairo_arc(cr, 0, s * 0.43, s * 0.06, 0, 2 * kPi);
+  fill(cr, kGold);
+  cairo_restore(cr);
+  drawLeaf(cr, x + s * 0.24, y + s * 0.2, s * 0.22, 2.6, hex(0x2f7a3a));
+  drawLeaf(cr, x + s * 0.38, y + s * 0.12, s * 0.22, 0.6, hex(0x2f7a3a));
+  drawRose(cr, x + s * 0.24, y - s * 0.02, s * 0.12, hex(0xe0408f));
+  drawRose(cr, x + s * 0.38, y + s * 0.04, s * 0.1, hex(0xfff4f8));
 }
 
-void iconXmasSock(cairo_t* cr, double x, double y, double s) {
-  cairo_move_to(cr, x - s * 0.14, y - s * 0.3);
-  cairo_line_to(cr, x + s * 0.14, y - s * 0.3);
-  cairo_line_to(cr, x + s * 0.14, y + s * 0.1);
-  cairo_curve_to(cr, x + s * 0.14, y + s * 0.4, x - s * 0.4, y + s * 0.44, x - s * 0.38, y + s * 0.22);
-  cairo_curve_to(cr, x - s * 0.36, y + s * 0.1, x - s * 0.14, y + s * 0.12, x - s * 0.14, y + s * 0.02);
-  cairo_close_path(cr);
-  fill(cr, hex(0xd8203a));
-  roundedRect(cr, x - s * 0.2, y - s * 0.44, s * 0.4, s * 0.16, 4);
-  fill(cr, kWhite);
+// A picture of the given size with nothing visible in it: for buttons that must exist, with
+// their box and their tap, but must not be seen.
+void invisible(Pack& pack, const std::string& name, int w, int h) {
+  Canvas c(w, h);
+  pack.addImage(name, c.surface());
 }
 
 // ---- button bodies ---------------------------------------------------------------------
@@ -620,8 +610,9 @@ constexpr uint32_t kGreen = 0x3aa84a;
 constexpr uint32_t kRed = 0xd8283a;
 
 // A round medallion: gold ring, glossy face, the icon, and an optional ribbon with a word.
+// `fitLabel` narrows the ribbon to its word, for buttons that stand close to others.
 void medallion(Pack& pack, const std::string& name, int size, uint32_t base, Icon icon, const char* label,
-               double labelSize = 0) {
+               double labelSize = 0, bool fitLabel = false) {
   const int h = label ? static_cast<int>(size * 1.18) : size;
   Canvas c(size, h);
   cairo_t* cr = c.cr();
@@ -633,16 +624,23 @@ void medallion(Pack& pack, const std::string& name, int size, uint32_t base, Ico
   glossyCircle(cr, cx, cy, r - 1, hex(base));
   icon(cr, cx, cy + (label ? -r * 0.08 : 0), r * 1.05);
   if (label) {
-    const double rw = size * 0.96, rh = size * 0.3, ry = h - rh - 2;
+    TextStyle t;
+    t.size = labelSize > 0 ? labelSize : size * 0.15;
+    t.fill = kInk;
+    double rw = size * 0.96;
+    const double rh = size * 0.3, ry = h - rh - 2;
+    if (fitLabel) {
+      Canvas scratch(1, 1);
+      double textW = 0;
+      drawText(scratch.cr(), label, 0, 0, t, &textW);
+      rw = std::min(rw, textW + rh);
+    }
     roundedRect(cr, (size - rw) / 2, ry, rw, rh, rh / 2);
     linearFill(cr, 0, ry, 0, ry + rh, hex(0xfff4d0), hex(0xf2c24a));
     roundedRect(cr, (size - rw) / 2, ry, rw, rh, rh / 2);
     setColor(cr, hex(0x9a6a10));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    TextStyle t;
-    t.size = labelSize > 0 ? labelSize : size * 0.15;
-    t.fill = kInk;
     drawText(cr, label, cx, ry + rh / 2, t);
   }
   pack.addImage(name, c.surface());
@@ -720,25 +718,28 @@ void title(Pack& pack) {
   pack.addImage("default_title.png", c.surface());
 }
 
+// The capture's bottom banner: low enough (70 of its 80 rows are band) to pass under the
+// caption of the story book's frame, whose letters stand 85 points above the bottom.
 void shareBanner(Pack& pack) {
-  Canvas c(768, 120);
+  constexpr int kW = 768, kH = 80, kTop = 12;
+  Canvas c(kW, kH);
   cairo_t* cr = c.cr();
-  cairo_rectangle(cr, 0, 20, 768, 100);
-  linearFill(cr, 0, 20, 0, 120, hex(0xc01858, 0.92), hex(0x6a0a3a, 0.95));
-  cairo_rectangle(cr, 0, 20, 768, 6);
+  cairo_rectangle(cr, 0, kTop, kW, kH - kTop);
+  linearFill(cr, 0, kTop, 0, kH, hex(0xc01858, 0.92), hex(0x6a0a3a, 0.95));
+  cairo_rectangle(cr, 0, kTop, kW, 5);
   fill(cr, hex(0xf2c24a));
-  for (int i = 0; i < 8; ++i) drawGarland(cr, i * 96, 22, (i + 1) * 96, 22, 18, 5, hex(0xff9a1a), hex(0xffd21f));
+  for (int i = 0; i < 8; ++i) drawGarland(cr, i * 96, kTop + 2, (i + 1) * 96, kTop + 2, 10, 4, hex(0xff9a1a), hex(0xffd21f));
   TextStyle t;
   t.family = "Liberation Serif";
-  t.size = 40;
+  t.size = 32;
   t.italic = true;
   t.fill = hex(0xffe08a);
   t.outline = hex(0x3a0418);
   t.outlineWidth = 3;
-  drawText(cr, "My Royal Wedding Look", 384, 78, t);
-  heartPath(cr, 90, 78, 16);
+  drawText(cr, "My Royal Wedding Look", kW / 2.0, 52, t);
+  heartPath(cr, 130, 52, 13);
   fill(cr, hex(0xff6a8a));
-  heartPath(cr, 678, 78, 16);
+  heartPath(cr, kW - 130, 52, 13);
   fill(cr, hex(0xff6a8a));
   pack.addImage("share_bg_bottom.png", c.surface());
 }
@@ -802,13 +803,37 @@ void languageButtons(Pack& pack) {
 
 // ---- thumbnails of scenery items ----------------------------------------------------------
 
-void thumbCard(cairo_t* cr, int w, int h) {
+// The scenery's thumbnail card: blush pink, or deep maroon for an item too pale for pink.
+void thumbCard(cairo_t* cr, int w, int h, bool deep = false) {
   roundedRect(cr, 3, 3, w - 6, h - 6, 16);
-  linearFill(cr, 0, 3, 0, h - 3, hex(0xfff8fb), hex(0xf6cfe0));
+  if (deep)
+    linearFill(cr, 0, 3, 0, h - 3, hex(0x9a2456), hex(0x5a0a2e));
+  else
+    linearFill(cr, 0, 3, 0, h - 3, hex(0xfff8fb), hex(0xf6cfe0));
   roundedRect(cr, 3, 3, w - 6, h - 6, 16);
   setColor(cr, hex(0xd8a030));
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
+}
+
+// Puts a drawn item on the pink card, or on the deep one when it would fade into the pink.
+void onThumbCard(Pack& pack, const std::string& name, const Canvas& item) {
+  const int w = item.width(), h = item.height();
+  Canvas pink(w, h), bare(w, h);
+  thumbCard(pink.cr(), w, h);
+  thumbCard(bare.cr(), w, h);
+  cairo_set_source_surface(pink.cr(), item.surface(), 0, 0);
+  cairo_paint(pink.cr());
+  constexpr double kMinContrast = 90;
+  if (itemContrast(pink.surface(), bare.surface(), item.surface()) >= kMinContrast) {
+    pack.addImage(name, pink.surface());
+    return;
+  }
+  Canvas deep(w, h);
+  thumbCard(deep.cr(), w, h, true);
+  cairo_set_source_surface(deep.cr(), item.surface(), 0, 0);
+  cairo_paint(deep.cr());
+  pack.addImage(name, deep.surface());
 }
 
 void hallThumb(Pack& pack, int n) {
@@ -827,28 +852,46 @@ void hallThumb(Pack& pack, int n) {
   pack.addImage("thumb_weding_bg (" + std::to_string(n) + ").png", c.surface());
 }
 
-// A doli item's thumbnail: the item cut from its layer box, scaled to fit the card.
+// A doli item's thumbnail: the item cut from its layer box, scaled to fit the card. A focus
+// (a point of the frame, y down) centres the crop on a part of the item instead of its box.
+struct Focus {
+  double x = -1, y = -1;
+};
+
 void doliThumb(Pack& pack, const std::string& name, const DoliLayer& box, void (*draw)(cairo_t*, int), int n,
-               double cropW, double cropH) {
+               double cropW, double cropH, Focus focus = {}) {
   constexpr int kS = 120;
-  Canvas c(kS, kS);
-  cairo_t* cr = c.cr();
-  thumbCard(cr, kS, kS);
+  Canvas item(kS, kS);
+  cairo_t* cr = item.cr();
   const double k = std::min((kS - 20) / cropW, (kS - 20) / cropH);
   cairo_save(cr);
+  roundedRect(cr, 7, 7, kS - 14, kS - 14, 12);
+  cairo_clip(cr);
   cairo_translate(cr, kS / 2.0, kS / 2.0);
   cairo_scale(cr, k, k);
-  cairo_translate(cr, -box.cx, -(kFrameH - box.cy));
+  if (focus.x < 0)
+    cairo_translate(cr, -box.cx, -(kFrameH - box.cy));
+  else
+    cairo_translate(cr, -focus.x, -focus.y);
   draw(cr, n);
   cairo_restore(cr);
-  pack.addImage(name, c.surface());
+  onThumbCard(pack, name, item);
+}
+
+// A cushion's thumbnail: the long doli cushion would be a thin bar at this size, so the card
+// shows the same cloth and pattern as a plump seat cushion that fills it.
+void cushionThumb(Pack& pack, int n) {
+  constexpr int kS = 120;
+  Canvas c(kS, kS);
+  thumbCard(c.cr(), kS, kS);
+  drawCushionPillow(c.cr(), n, kS / 2.0, kS / 2.0 + 2, 86, 66);
+  pack.addImage("thumb_doli_cushion_ (" + std::to_string(n) + ").png", c.surface());
 }
 
 void roseThumb(Pack& pack, int n) {
   constexpr int kS = 120;
   Canvas c(kS, kS);
   cairo_t* cr = c.cr();
-  thumbCard(cr, kS, kS);
   const Rgba col = hex(roseColor(n));
   Rng rng(70 + n);
   for (int i = 0; i < 7; ++i) {
@@ -862,7 +905,7 @@ void roseThumb(Pack& pack, int n) {
   drawLeaf(cr, 50, 76, 26, -2.3, hex(0x3f9a3e));
   drawLeaf(cr, 70, 76, 26, 2.3, hex(0x3f9a3e));
   drawRose(cr, 60, 58, 28, col);
-  pack.addImage("thumb_flower_" + std::to_string(n) + ".png", c.surface());
+  onThumbCard(pack, "thumb_flower_" + std::to_string(n) + ".png", c);
 }
 
 struct ButtonRow {
@@ -891,11 +934,11 @@ void drawInterface(Pack& pack) {
       {"btn_back.png", kGreen, iconBack, nullptr},
       {"btn_close.png", kRed, iconClose, nullptr},
       {"btn_rate.png", kOrange, iconRate, nullptr},
-      {"btn_xmas_ball.png", kGreen, iconXmasBall, nullptr},
-      {"btn_xmas_leaf.png", kRed, iconXmasLeaf, nullptr},
-      {"btn_xmas_socks.png", kGreen, iconXmasSock, nullptr},
   };
   for (const ButtonRow& b : kRound) medallion(pack, b.file, 90, b.color, b.icon, b.label);
+  // The doli's three placeholder buttons sit at the window's corner: a medallion there would
+  // show as a stray quarter-button, so they are drawn empty at a medallion's size.
+  for (const char* name : {"btn_xmas_ball.png", "btn_xmas_leaf.png", "btn_xmas_socks.png"}) invisible(pack, name, 90, 90);
   medallion(pack, "btn_play.png", 170, kPink, iconPlay, nullptr);
 
   // The activity map: one medallion per activity with its name.
@@ -908,7 +951,9 @@ void drawInterface(Pack& pack) {
       {"btn_doli_decoration.png", kRed, iconDoli, "Doli"},
       {"btn_johar.png", kOrange, iconFlame, "Johar"},
   };
-  for (const ButtonRow& b : kMap) medallion(pack, b.file, 140, b.color, b.icon, b.label, 19);
+  // The map's buttons stand close together (the johar's ribbon would reach under the dress-up
+  // medallion): each ribbon is only as wide as its word.
+  for (const ButtonRow& b : kMap) medallion(pack, b.file, 140, b.color, b.icon, b.label, 19, true);
 
   // Category buttons of the activities' bottom panels, each with its word.
   constexpr ButtonRow kCategories[] = {
@@ -926,7 +971,7 @@ void drawInterface(Pack& pack) {
       {"btn_dressup_necklace.png", kPurple, iconNecklace, "Necklace"},
       {"btn_r_dressup_dress.png", kOrange, iconSherwani, "Sherwani"},
       {"btn_r_dressup_earring.png", kTeal, iconStud, "Earring"},
-      {"btn_r_dressup_handon.png", kPurple, iconKada, "Bracelet"},
+      {"btn_r_dressup_handon.png", kPurple, iconHandItems, "In Hand"},
       {"btn_r_dressup_necklace.png", kRed, iconMala, "Necklace"},
       {"btn_r_dressup_shoes.png", kPink, iconJutti, "Shoes"},
       {"btn_r_dressup_turban.png", kOrange, iconTurbanIcon, "Turban"},
@@ -951,14 +996,17 @@ void drawInterface(Pack& pack) {
 
   for (int n = 1; n <= kHallCount; ++n) hallThumb(pack, n);
   for (int n = 1; n <= kRoseCount; ++n) roseThumb(pack, n);
-  auto doliRow = [&](const char* base, const DoliLayer& box, void (*draw)(cairo_t*, int), int count, double w, double h) {
+  auto doliRow = [&](const char* base, const DoliLayer& box, void (*draw)(cairo_t*, int), int count, double w, double h,
+                     Focus focus = {}) {
     for (int n = 1; n <= count; ++n) {
-      doliThumb(pack, std::string("thumb_doli_") + base + "_ (" + std::to_string(n) + ").png", box, draw, n, w, h);
+      doliThumb(pack, std::string("thumb_doli_") + base + "_ (" + std::to_string(n) + ").png", box, draw, n, w, h, focus);
     }
   };
-  doliRow("cushion", kDoliCushion, drawCushion, kCushionCount, 320, 70);
+  for (int n = 1; n <= kCushionCount; ++n) cushionThumb(pack, n);
   doliRow("curtain", kDoliCurtain, drawCurtain, kCurtainCount, 300, 240);
-  doliRow("flower", kDoliFlower, drawDoliFlower, kDoliFlowerCount, 440, 300);
+  // The whole garland frame would be threads at this size: the card shows its first swag and
+  // the top of its string, where the flowers can be told apart.
+  doliRow("flower", kDoliFlower, drawDoliFlower, kDoliFlowerCount, 200, 180, Focus{272, 600});
   doliRow("top_option", kDoliTop, drawTopOption, kTopOptionCount, 140, 140);
 }
 

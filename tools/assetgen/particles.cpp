@@ -62,10 +62,11 @@ constexpr Effect kEffects[] = {
   {"buttonTap.plist", "particle_sparkle.png", 36, 0.3, 0, 0, 180, 150, 50, 0, 0, -80, 20, 0, 0, 0.5, 0.2,
    34, 10, 6, 4, 0, 90, 180, 90, {1, 0.9, 0.4, 1}, {0, 0.1, 0.2, 0}, {1, 0.6, 0.9, 0}, kNone,
    4, 4, 0, 0, 0, 0, 0, 0, kSrcAlpha, kOne, 120},
-  // Fire pit of the map: additive flames, orange to red, rising and shrinking.
-  {"FireParticle.plist", "particle_fire.png", 140, -1, 0, 90, 12, 55, 20, 0, 30, 0, 0, 0, 0, 1.0, 0.3,
-   54, 14, 18, 8, 0, 20, 0, 30, {1, 0.62, 0.15, 0.85}, {0, 0.1, 0.05, 0.1}, {0.85, 0.12, 0.02, 0}, kNone,
-   16, 4, 0, 0, 0, 0, 0, 0, kSrcAlpha, kOne, 110},
+  // The map's sacred fire in its kund: small flames, gold to orange, that stay a flame's
+  // height above the wood instead of piling into one white blaze.
+  {"FireParticle.plist", "particle_fire.png", 140, -1, 0, 90, 10, 42, 12, 0, 20, 0, 0, 0, 0, 0.7, 0.2,
+   30, 8, 8, 4, 0, 20, 0, 30, {1, 0.7, 0.2, 0.45}, {0, 0.08, 0.05, 0.08}, {0.95, 0.3, 0.05, 0}, kNone,
+   14, 3, 0, 0, 0, 0, 0, 0, kSrcAlpha, kOne, 110},
   // Fountain: a jet of droplets thrown up and pulled back down.
   {"Fountain1.plist", "particle_drop.png", 220, -1, 0, 90, 9, 230, 25, 0, -460, 0, 0, 0, 0, 1.05, 0.15,
    14, 5, 8, 3, 0, 0, 0, 0, {0.75, 0.9, 1, 0.9}, {0.1, 0.05, 0, 0.1}, {0.6, 0.8, 1, 0.15}, kNone,

@@ -500,31 +500,44 @@ void drawDoliBody(cairo_t* cr, bool front) {
   cairo_fill(cr);
 }
 
-void drawCushion(cairo_t* cr, int n) {
+namespace {
+
+struct CushionColours {
+  Rgba base, trim;
+};
+
+CushionColours cushionColours(int n) {
   constexpr uint32_t kColors[kCushionCount][2] = {
       {0xd8203a, 0xffd24a}, {0x2a58c8, 0xf0d070}, {0x2a9a5a, 0xffe08a}, {0xf06aa0, 0xffffff}, {0x8a2ab8, 0xffc83a}};
   const auto& c = kColors[std::clamp(n, 1, kCushionCount) - 1];
-  const Rgba base = hex(c[0]), trim = hex(c[1]);
+  return {hex(c[0]), hex(c[1])};
+}
+
+// One motif of cushion n's pattern: dots, stripes, diamonds, flowers, stars.
+void cushionMotif(cairo_t* cr, int n, double x, double y, double k, double top, double height, Rgba trim) {
+  switch (n) {
+    case 1: cairo_arc(cr, x, y, 4 * k, 0, 2 * kPi); setColor(cr, trim); cairo_fill(cr); break;
+    case 2: cairo_rectangle(cr, x - 3 * k, top, 6 * k, height); setColor(cr, Rgba{trim.r, trim.g, trim.b, 0.6}); cairo_fill(cr); break;
+    case 3: starPath(cr, x, y, 9 * k, 4 * k, 4); setColor(cr, trim); cairo_fill(cr); break;
+    case 4: drawFlower(cr, x, y, 7 * k, 5, trim, hex(0xffc020)); break;
+    default: starPath(cr, x, y, 8 * k, 3.5 * k, 5); setColor(cr, trim); cairo_fill(cr); break;
+  }
+}
+
+}  // namespace
+
+void drawCushion(cairo_t* cr, int n) {
+  const auto [base, trim] = cushionColours(n);
   roundedRect(cr, 250, 712, 270, 52, 24);
   linearFill(cr, 0, 712, 0, 764, lighter(base, 0.3), darker(base, 0.35));
   roundedRect(cr, 250, 712, 270, 52, 24);
   setColor(cr, trim);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
-  // Pattern differs per cushion: dots, stripes, diamonds, flowers, stars.
   cairo_save(cr);
   roundedRect(cr, 254, 716, 262, 44, 20);
   cairo_clip(cr);
-  for (int i = 0; i < 12; ++i) {
-    const double x = 265 + i * 22, y = 738;
-    switch (n) {
-      case 1: cairo_arc(cr, x, y, 4, 0, 2 * kPi); setColor(cr, trim); cairo_fill(cr); break;
-      case 2: cairo_rectangle(cr, x - 3, 712, 6, 52); setColor(cr, Rgba{trim.r, trim.g, trim.b, 0.6}); cairo_fill(cr); break;
-      case 3: starPath(cr, x, y, 9, 4, 4); setColor(cr, trim); cairo_fill(cr); break;
-      case 4: drawFlower(cr, x, y, 7, 5, trim, hex(0xffc020)); break;
-      default: starPath(cr, x, y, 8, 3.5, 5); setColor(cr, trim); cairo_fill(cr); break;
-    }
-  }
+  for (int i = 0; i < 12; ++i) cushionMotif(cr, n, 265 + i * 22, 738, 1, 712, 52, trim);
   cairo_restore(cr);
   // Bolsters at both ends with tassels.
   for (double x : {238.0, 532.0}) {
@@ -538,6 +551,59 @@ void drawCushion(cairo_t* cr, int n) {
     setColor(cr, trim);
     cairo_fill(cr);
   }
+}
+
+void drawCushionPillow(cairo_t* cr, int n, double cx, double cy, double w, double h) {
+  const auto [base, trim] = cushionColours(n);
+  const double x = cx - w / 2, y = cy - h / 2, r = h * 0.3;
+  // Tassels at the corners first, so the pillow overlaps their cords.
+  for (double tx : {x + 4, x + w - 4}) {
+    for (double ty : {y + 4, y + h - 4}) {
+      cairo_arc(cr, tx + (tx < cx ? -5 : 5), ty + (ty < cy ? -5 : 5), 7, 0, 2 * kPi);
+      setColor(cr, trim);
+      cairo_fill(cr);
+    }
+  }
+  // A plump square seat: the sides bow out a little.
+  auto outline = [&](double inset) {
+    const double l = x + inset, t = y + inset, rr = x + w - inset, b = y + h - inset, bow = 4;
+    cairo_new_path(cr);
+    cairo_move_to(cr, l + r, t);
+    cairo_curve_to(cr, cx - w * 0.2, t - bow, cx + w * 0.2, t - bow, rr - r, t);
+    cairo_curve_to(cr, rr, t, rr, t, rr, t + r);
+    cairo_curve_to(cr, rr + bow, cy - h * 0.2, rr + bow, cy + h * 0.2, rr, b - r);
+    cairo_curve_to(cr, rr, b, rr, b, rr - r, b);
+    cairo_curve_to(cr, cx + w * 0.2, b + bow, cx - w * 0.2, b + bow, l + r, b);
+    cairo_curve_to(cr, l, b, l, b, l, b - r);
+    cairo_curve_to(cr, l - bow, cy + h * 0.2, l - bow, cy - h * 0.2, l, t + r);
+    cairo_curve_to(cr, l, t, l, t, l + r, t);
+    cairo_close_path(cr);
+  };
+  outline(0);
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx - w * 0.15, cy - h * 0.2, h * 0.1, cx, cy, w * 0.62);
+  const Rgba hi = lighter(base, 0.35), lo = darker(base, 0.3);
+  cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  setColor(cr, trim);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  outline(6);
+  cairo_clip(cr);
+  const double k = h / 60;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 5; ++col) {
+      cushionMotif(cr, n, x + w * (col + 0.5 + (row % 2) * 0.5 - 0.25) / 5, y + h * (row + 0.5) / 3, k, y, h, trim);
+    }
+  }
+  cairo_restore(cr);
+  // The button tuft in the middle.
+  cairo_arc(cr, cx, cy, 4, 0, 2 * kPi);
+  setColor(cr, darker(base, 0.45));
+  cairo_fill(cr);
 }
 
 void drawCurtain(cairo_t* cr, int n) {
@@ -761,10 +827,11 @@ void drawMap(cairo_t* cr) {
     cairo_restore(cr);
     radialFill(cr, x, y - 56, 36, hex(0xffffff), hex(0xb0a8a0));
   }
-  // Fire pit: a ring of stones, logs and a warm glow on the grass.
+  // The havan kund: a ring of painted bricks garlanded with marigolds, wood in its middle
+  // and a warm glow on the grass.
   {
     const double x = kFire.x, y = up(kFire.y);
-    softGlow(cr, x, y, 90, hex(0xffb040, 0.5));
+    softGlow(cr, x, y, 90, hex(0xffb040, 0.4));
     for (int k = 0; k < 12; ++k) {
       const double a = k * kPi / 6;
       cairo_save(cr);
@@ -772,7 +839,11 @@ void drawMap(cairo_t* cr) {
       cairo_scale(cr, 1, 0.7);
       cairo_arc(cr, 0, 0, 12, 0, 2 * kPi);
       cairo_restore(cr);
-      radialFill(cr, x + 42 * std::cos(a) - 4, y + 24 * std::sin(a) - 4, 16, hex(0xb8b0a8), hex(0x5a5550));
+      radialFill(cr, x + 42 * std::cos(a) - 4, y + 24 * std::sin(a) - 4, 16, hex(0xe8704a), hex(0x8a2e1e));
+    }
+    for (int k = 0; k < 12; ++k) {
+      const double a = (k + 0.5) * kPi / 6;
+      drawFlower(cr, x + 44 * std::cos(a), y + 25 * std::sin(a), 7, 8, hex(k % 2 ? 0xff8a12 : 0xffc21f), hex(0xd6204a));
     }
     cairo_save(cr);
     cairo_translate(cr, x, y);

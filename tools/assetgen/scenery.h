@@ -31,6 +31,8 @@ constexpr DoliLayer kDoliFlower{389.5, 373.5, 440, 330};
 // Each draws item n in frame coordinates (cairo, y down, 768 x 1024).
 void drawHall(cairo_t* cr, int n);
 void drawCushion(cairo_t* cr, int n);
+// Cushion n as a plump square seat seen from the front, centred on (cx, cy), for its thumbnail.
+void drawCushionPillow(cairo_t* cr, int n, double cx, double cy, double w, double h);
 void drawCurtain(cairo_t* cr, int n);
 void drawDoliFlower(cairo_t* cr, int n);
 void drawTopOption(cairo_t* cr, int n);
