@@ -139,30 +139,28 @@ RecordingFile::RecordingFile(const std::string& path) {
     error_ = "the file is read-only; left as it is";
     return;
   }
-  // No O_TRUNC: whatever took the name since the look above is looked at again, on the open
-  // file, before anything of it goes. O_NONBLOCK: a FIFO put there meanwhile cannot hold the
-  // open.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  // A fresh file beside the old one takes the name at once, as every other writer's does at
+  // its end: the old file is replaced, never written through (a hard link to it keeps what
+  // it held), and each line after lands under the final name. A link or a folder put at the
+  // name since the look above is replaced or refused by the rename, never followed.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
-    error_ = errno == ELOOP ? "it is a symbolic link, not a regular file; left as it is" : std::strerror(errno);
+    error_ = std::strerror(errno);
     return;
   }
-  if (::fstat(fd, &st) != 0) {
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
     error_ = std::strerror(errno);
     ::close(fd);
+    ::unlink(temp.c_str());
     return;
   }
-  if (!S_ISREG(st.st_mode)) {
-    error_ = std::string("it is ") + fileKind(st.st_mode) + ", not a regular file; left as it is";
-    ::close(fd);
-    return;
-  }
-  if (::ftruncate(fd, 0) != 0) {
-    error_ = std::strerror(errno);
-    ::close(fd);
-    return;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   buffer_ = std::make_unique<Buffer>(fd_);
   stream_.rdbuf(buffer_.get());

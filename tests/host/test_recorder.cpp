@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -145,8 +146,10 @@ TEST(RecordingFile, WritesOnlyARegularFileThePlayerMayWrite) {
   EXPECT_FALSE(fs::exists(dir.file("nothing-yet")));
   EXPECT_EQ(testsupport::readFile(dir.file("readonly.vscript")), "kept");
 
-  // A new name is made; an old recording is replaced whole, none of its tail left over.
+  // A new name is made; an old recording is replaced whole, none of its tail left over, and
+  // never written through: another name of the same file keeps what it held.
   std::ofstream(dir.file("old.vscript")) << std::string(500, 'x');
+  fs::create_hard_link(dir.file("old.vscript"), dir.file("other-name"));
   for (const char* name : {"new.vscript", "old.vscript"}) {
     SCOPED_TRACE(name);
     host::RecordingFile file(dir.file(name));
@@ -156,6 +159,14 @@ TEST(RecordingFile, WritesOnlyARegularFileThePlayerMayWrite) {
     EXPECT_TRUE(file.close()) << file.error();
     EXPECT_EQ(testsupport::readFile(dir.file(name)), "frames 1\n");
   }
+  EXPECT_EQ(testsupport::readFile(dir.file("other-name")), std::string(500, 'x'));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"dangling.vscript", "fifo.vscript", "folder.vscript", "link.vscript",
+                                            "new.vscript", "old.vscript", "other-name", "precious.txt",
+                                            "readonly.vscript"}))
+      << "no temporary file left behind";
 }
 
 // A disk that fills up (here: the largest file the process may write) stops the recording
