@@ -179,7 +179,9 @@ TEST_F(PlayerIo, ARecordingThatCannotBeWrittenEndsTheRunWithStatus2) {
             std::string::npos)
       << child.seen(1);
   EXPECT_NE(child.seen(0).find("scene MainScreen\n"), std::string::npos) << "the script itself ran to its end";
-  EXPECT_EQ(fs::file_size(path("r.vscript")), 512u) << "dash counts the limit in blocks of 512 bytes";
+  // The file stops at the limit, one block of the shell's ulimit: 512 bytes in dash, 1024 in bash.
+  const uintmax_t size = fs::file_size(path("r.vscript"));
+  EXPECT_TRUE(size == 512u || size == 1024u) << size;
 }
 
 // Each event is in the file the moment it comes: a run killed while the finger is held has
