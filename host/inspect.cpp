@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/node.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "host/script.h"
 
 namespace host {
 namespace {
@@ -65,7 +66,9 @@ std::vector<std::string> describeFiles(const std::string& dir) {
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> out;
-  for (const auto& [name, bytes] : files) out.push_back("file " + name + " " + std::to_string(bytes));
+  // A name is the one thing here the player's files decide: escaped as error lines are, so
+  // no name can end its line early and forge another.
+  for (const auto& [name, bytes] : files) out.push_back("file " + printable(name) + " " + std::to_string(bytes));
   return out;
 }
 

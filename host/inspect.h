@@ -27,7 +27,8 @@ std::string formatNumber(double v);
 std::vector<std::string> describeTree(const eng::Node& root, eng::Vec2 designScale);
 
 // `file NAME BYTES` for every regular file under `dir`, sub-folders included (NAME is the
-// path below `dir` with '/' between folders), sorted by name. Empty when `dir` is missing.
+// path below `dir` with '/' between folders, every byte that is not printable ASCII as \xNN),
+// sorted by name. Empty when `dir` is missing.
 std::vector<std::string> describeFiles(const std::string& dir);
 
 // `playing FILE loop=0|1` for every effect playing now, oldest first.

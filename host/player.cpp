@@ -1,11 +1,13 @@
 #include "host/player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <thread>
 
+#include "engine/base/log.h"
 #include "engine/scene/engine.h"
 #include "host/inspect.h"
 #include "shell/LookState.h"
@@ -161,7 +163,14 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
     case Kind::DumpFiles: print(describeFiles(runtime_.engine().files().writablePath())); return true;
     case Kind::DumpPlaying: print(describePlaying(runtime_.engine().audio())); return true;
     case Kind::Echo: out_ << cmd.text << "\n"; return true;
-    case Kind::HostScale: runtime_.deliverScaleRatio(float(n[0])); return true;
+    case Kind::HostScale: {
+      const float ratio = std::clamp(float(n[0]), kMinScaleRatio, kMaxScaleRatio);
+      if (ratio != float(n[0]))
+        eng::log("velmora2: script line %d: host scale %g is outside the host's range (%g to %g); %g is used", cmd.line,
+                 n[0], double(kMinScaleRatio), double(kMaxScaleRatio), double(ratio));
+      runtime_.deliverScaleRatio(ratio);
+      return true;
+    }
     case Kind::AwaitScene: {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;

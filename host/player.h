@@ -34,6 +34,12 @@ class PlayerTarget {
   virtual int exitCode() const { return 0; }
 };
 
+// The host's range of view scales (the window's S key steps through it): a script's
+// `host scale` is brought into it, so no ratio the player takes can shrink the view to
+// nothing or blow it up past the window, and whatever is recorded replays.
+constexpr float kMinScaleRatio = 0.8f;
+constexpr float kMaxScaleRatio = 1.0f;
+
 // Design points of the 768 x 1024 portrait frame to window pixels, as the scenes place them,
 // and back: toWindow(designPointFor(p)) is exactly p, so a recorded touch replays on the very
 // same pixel.

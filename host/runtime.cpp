@@ -17,6 +17,7 @@
 #include "host/gallery.h"
 #include "host/shot.h"
 #include "host/player.h"
+#include "host/posix_io.h"
 #include "host/script.h"
 #include "host/stop_signals.h"
 #include "shell/AppDelegate.h"
@@ -230,21 +231,27 @@ namespace {
 // Every line about a script or the command line may quote what it was given.
 void report(std::ostream& err, const std::string& message) { err << "velmora2: " << printable(message) << std::endl; }
 
-// The script's commands, or 2 after one line on `err` saying why there are none.
+// The script's commands, or 2 after one line on `err` saying why there are none. Only a
+// regular file of at most kMaxScriptBytes is a script: a FIFO or a device could hold the
+// start for good, or feed it without end.
 int readScript(const std::string& file, std::vector<ScriptCommand>& commands, std::ostream& err) {
-  std::error_code failed;
-  if (std::filesystem::is_directory(file, failed)) {
-    report(err, "the script " + file + " is a directory, not a file of commands");
-    return 2;
+  using Status = BoundedRead::Status;
+  const BoundedRead read = readRegularFile(file, kMaxScriptBytes);
+  switch (read.status) {
+    case Status::Read: break;
+    case Status::NotAFile:
+      report(err, "the script " + file + " is " + read.why + ", not a file of commands");
+      return 2;
+    case Status::TooLarge:
+      report(err, "the script " + file + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                      " MiB, the most a script may hold");
+      return 2;
+    case Status::CannotOpen:
+    case Status::ReadError:
+      report(err, "cannot read the script " + file + ": " + read.why);
+      return 2;
   }
-  std::ifstream in(file);
-  if (!in) {
-    report(err, "cannot read the script " + file);
-    return 2;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  ScriptParse parsed = parseScript(text.str());
+  ScriptParse parsed = parseScript(read.text);
   if (!parsed.ok()) {
     report(err, file + ": " + parsed.error);
     return 2;
@@ -285,15 +292,15 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
       commands.erase(commands.begin());
     }
   }
-  std::ofstream recording;
+  std::unique_ptr<RecordingFile> recording;
   if (!options.record.empty()) {
     if (!options.script.empty() && samePath(options.record, options.script)) {
       report(err, "--record " + options.record + " would overwrite the script it plays");
       return 2;
     }
-    recording.open(options.record, std::ios::trunc);
-    if (!recording) {
-      report(err, "cannot write the recording " + options.record);
+    recording = std::make_unique<RecordingFile>(options.record);
+    if (!recording->isOpen()) {
+      report(err, "cannot write the recording " + options.record + ": " + recording->error());
       return 2;
     }
   }
@@ -304,7 +311,7 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
   StopSignals signals;
   HostRuntime runtime(options, out, err);
   if (!runtime.boot()) return 1;
-  if (recording.is_open()) runtime.startRecording(recording);
+  if (recording) runtime.startRecording(recording->stream());
   int rc = 0;
   if (options.script.empty()) {
     rc = runtime.runWindowLoop();
@@ -313,6 +320,11 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     rc = player.run(commands);
   }
   runtime.finishRecording();
+  // A recording that stopped short is no recording: the run says so, whatever else it did.
+  if (recording && !recording->close()) {
+    report(err, "cannot write the recording " + options.record + ": " + recording->error());
+    if (rc == 0) rc = 2;
+  }
   return rc;
 }
 

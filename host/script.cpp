@@ -15,7 +15,8 @@ namespace {
 using Kind = ScriptCommand::Kind;
 
 // Argument pattern, one letter per argument; a '?' after the last makes it optional:
-//   c coordinate (any finite number)   d duration >= 0   p duration > 0   r ratio > 0
+//   c coordinate (-kMaxScriptPoint to kMaxScriptPoint)   d duration >= 0   p duration > 0
+//   r ratio > 0 (the player brings it into the host's range)
 //   f file name                         s scene name
 //   n frame count (whole, >= 0)        u seed (whole, 0 to 2^32 - 1)
 //   t the rest of the line as written (may be empty)
@@ -199,6 +200,11 @@ ScriptParse parseScript(std::string_view text) {
       }
       if ((rule == 'd' && v < 0) || ((rule == 'p' || rule == 'r') && v <= 0)) {
         outOfRange(arg, "");
+        return result;
+      }
+      if (rule == 'c' && std::fabs(v) > kMaxScriptPoint) {
+        const std::string most = std::to_string(int(kMaxScriptPoint));
+        outOfRange(arg, ": from -" + most + " to " + most);
         return result;
       }
       if ((rule == 'd' || rule == 'p') && v > double(kMaxScriptSeconds)) {

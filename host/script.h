@@ -17,6 +17,7 @@
 //   await scene NAME S          frames until NAME runs; fails after S seconds of real time
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ struct ScriptCommand {
 // The longest span a script may name: a day, in seconds or in 1/60 s frames.
 constexpr float kMaxScriptSeconds = 86400.f;
 constexpr uint32_t kMaxScriptFrames = 86400u * 60u;
+// The farthest a point may lie from the design frame's origin, on either axis: far past the
+// edge of any window, and still a finite window pixel at the largest window's scale.
+constexpr double kMaxScriptPoint = 1e6;
+// The largest script file the player reads: far more than any session needs, and a bound
+// on what an endless stream named as a script can take.
+constexpr size_t kMaxScriptBytes = 16u << 20;
 
 struct ScriptParse {
   std::vector<ScriptCommand> commands;

@@ -91,6 +91,19 @@ UnpackFailure writeFailure(int error) {
   return error == ENOSPC || error == EDQUOT ? UnpackFailure::NoSpace : UnpackFailure::CannotWrite;
 }
 
+// The archive through a descriptor of our own, opened only when a regular file stands at the
+// name (zip_open's own open would wait for good on a FIFO that nobody writes to).
+zip_t* openZip(const std::string& archive, int flags, int* err) {
+  const OpenedFile file = openRegularFile(archive);
+  if (file.fd < 0) {
+    *err = file.kind ? ZIP_ER_INVAL : ZIP_ER_OPEN;
+    return nullptr;
+  }
+  zip_t* za = zip_fdopen(file.fd, flags, err);   // closes the descriptor once it is open
+  if (!za) ::close(file.fd);
+  return za;
+}
+
 std::string zipOpenError(int err) {
   zip_error_t ze;
   zip_error_init_with_code(&ze, err);
@@ -185,6 +198,12 @@ class Unpacker {
 
   UnpackResult run(const std::string& archive, const std::string& targetDir, const std::string& password) {
     UnpackResult result;
+    // Only a regular file is an archive, whatever the cache holds: a FIFO, a device or a
+    // folder at the name is a start that cannot go on, said at once.
+    if (const OpenedFile file = openRegularFile(archive); file.kind)
+      return failed(result, UnpackFailure::Damaged, archive + " is " + file.kind + ", not an archive file");
+    else if (file.fd >= 0)
+      ::close(file.fd);
     std::error_code ec;
     fs::create_directories(targetDir, ec);
     const int madeError = ec.value();
@@ -211,7 +230,7 @@ class Unpacker {
     if (stamp && !intact) eng::log("unpack: the cache in %s is incomplete (%s); unpacking again", target_.c_str(), why.c_str());
 
     int err = 0;
-    std::unique_ptr<zip_t, ZipCloser> za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+    std::unique_ptr<zip_t, ZipCloser> za(openZip(archive, ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!za) return failed(result, UnpackFailure::Damaged, "cannot open " + archive + ": " + zipOpenError(err));
     password_ = password;
     if (!password.empty() && zip_set_default_password(za.get(), password.c_str()) != 0)
@@ -334,7 +353,7 @@ class Unpacker {
     std::vector<std::unique_ptr<zip_t, ZipCloser>> handles(threads);
     for (unsigned w = 1; w < threads; ++w) {
       int err = 0;
-      handles[w].reset(zip_open(archive.c_str(), ZIP_RDONLY, &err));
+      handles[w].reset(openZip(archive, ZIP_RDONLY, &err));
       if (!handles[w]) return failed(result, UnpackFailure::Damaged, "cannot open " + archive + ": " + zipOpenError(err)), false;
       if (!password.empty()) zip_set_default_password(handles[w].get(), password.c_str());
     }
@@ -480,6 +499,8 @@ class Unpacker {
       if (!p.directory) files.push_back(&p);
     Shared shared;
     forEachOnThreads(files.size(), workerCount(options_.threads, files.size()), shared.stop, [&](unsigned, size_t i) {
+      // A slow disk takes its time over every sync: a quitting player need not wait for them all.
+      if (cancelled()) return shared.fail(UnpackFailure::Cancelled, "cancelled");
       const fs::path path = staging_ / files[i]->rel;
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
       if (fd < 0 || ::fsync(fd) != 0) shared.fail(writeFailure(errno), "cannot sync '" + files[i]->rel + "': " + std::strerror(errno));

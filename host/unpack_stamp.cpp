@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/posix_io.h"
 #include "host/unpack.h"
 
 namespace host {
@@ -80,11 +81,11 @@ bool parseSigned(const std::string& text, int64_t& out) {
 }  // namespace
 
 std::optional<ArchiveId> identifyArchive(const std::string& archive) {
-  const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(archive).fd;
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::optional<ArchiveId> id;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) == 0) {
     const uint64_t size = uint64_t(st.st_size);
     if (const std::optional<uint64_t> offset = directoryOffset(fd, size)) {
       uint64_t hash = 0xcbf29ce484222325ull;

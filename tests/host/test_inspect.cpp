@@ -4,6 +4,7 @@
 // hash of a pixel buffer and the number format they all share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -152,6 +153,36 @@ TEST(InspectFiles, ListsEveryFileBelowTheFolderByNameWithItsSize) {
   };
   EXPECT_EQ(host::describeFiles(dir.str()), expected);
   EXPECT_TRUE(host::describeFiles(dir.file("nowhere")).empty());
+}
+
+// A file's name is the player's (or anyone's who can write the folder): a newline in it must
+// not end the line and forge one of the player's own, nor may an escape reach the terminal.
+TEST(InspectFiles, EscapesEveryByteOfANameThatIsNotPrintableAscii) {
+  testsupport::TempDir dir("velmora_inspect_names");
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  constexpr Case kCases[] = {
+      {"x\nscene MainScreen", "x\\x0ascene MainScreen"},
+      {"\x1b[2Jwiped", "\\x1b[2Jwiped"},
+      {"tab\tcr\r", "tab\\x09cr\\x0d"},
+      {"\xc3\xa9t\xc3\xa9.png", "\\xc3\\xa9t\\xc3\\xa9.png"},
+      {"del\x7f", "del\\x7f"},
+      {"plain name.png", "plain name.png"},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : kCases) {
+    std::ofstream(dir.path() / c.name) << "abc";
+    expected.push_back(std::string("file ") + c.shown + " 3");
+  }
+  fs::create_directories(dir.path() / "sub\ndir");
+  std::ofstream(dir.path() / "sub\ndir" / "f") << "";
+  expected.push_back("file sub\\x0adir/f 0");
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> lines = host::describeFiles(dir.str());
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

@@ -598,4 +598,43 @@ TEST_F(Player, ARecordedMonkeySessionReplaysToTheSameFrame) {
   EXPECT_EQ(outLines(), session);
 }
 
+// The values at the edges of what the player takes are recorded as the host took them, and
+// replay to the same end: ratios outside the host's range (the one too small for a float
+// among them) come into it, and points far past the window's edge stay where they were.
+TEST_F(Player, ValuesAtTheEdgesReplayAsTheyWerePlayed) {
+  const fs::path recording = root_ / "edges.vscript";
+  const std::string dumps = "dump scene\ndump hash\ndump look\n";
+  ASSERT_EQ(run("await scene MainScreen 120\n"
+                "host scale 1e-50\n"
+                "wait 0.3\n"
+                "host scale 1e39\n"
+                "wait 0.3\n"
+                "host scale 0.85\n"
+                "tap -1000000 1000000\n"
+                "drag 1e6 -1e6 384 154 0.1\n"
+                "wait 0.3\n" + dumps,
+                {"--record", recording.string()}),
+            0)
+      << err_.str();
+  const std::vector<std::string> session = outLines();
+  EXPECT_TRUE(printed("look scaleRatio=0.85"));
+  const std::string recorded = testsupport::readFile(recording);
+  for (const char* line : {"\nhost scale 0.8\n", "\nhost scale 1\n", "\nhost scale 0.85\n", "\npress -1e+06 1e+06 0\n",
+                           "\npress 1e+06 -1e+06 0\n"})
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+
+  std::ofstream(root_ / "replay.vscript") << recorded << dumps;
+  resetLookState();
+  fs::remove_all(root_ / "data");
+  out_.str({});
+  err_.str({});
+  ASSERT_EQ(host::hostMain({"--headless", "--window", "384x512", "--data", (root_ / "data").string(), "--cache",
+                            (root_ / "cache").string(), "--archive", VELMORA_ARCHIVE_FILE, "--script",
+                            (root_ / "replay.vscript").string()},
+                           out_, err_),
+            0)
+      << err_.str();
+  EXPECT_EQ(outLines(), session);
+}
+
 }  // namespace

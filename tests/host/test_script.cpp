@@ -48,6 +48,9 @@ TEST(ScriptParser, ParsesEveryCommand) {
       {"host scale 0.9", Kind::HostScale, {0.9}, ""},
       {"await scene MainScreen 60", Kind::AwaitScene, {60}, "MainScreen"},
       {"tap 1 2 # a comment after a command", Kind::Tap, {1, 2}, ""},
+      {"tap -1000000 1e6", Kind::Tap, {-1e6, 1e6}, ""},
+      {"host scale 1e39", Kind::HostScale, {1e39}, ""},     // finite: the player brings it into range
+      {"host scale 1e-50", Kind::HostScale, {1e-50}, ""},
   };
   for (const Good& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -175,6 +178,15 @@ TEST(ScriptParser, StopsAtTheFirstBadLineNamingIt) {
       {"await scene MainScreen 0", "line 1: '0' is out of range"},
       {"host scale 0", "line 1: '0' is out of range"},
       {"host scale -0.5", "line 1: '-0.5' is out of range"},
+      {"host scale inf", "line 1: 'inf' is not a number"},
+      {"host scale nan", "line 1: 'nan' is not a number"},
+      {"host scale 1e400", "line 1: '1e400' is not a number"},
+      // A point must be a finite window pixel at any window's scale, as a replay needs it.
+      {"tap 1e39 1e39", "line 1: '1e39' is out of range: from -1000000 to 1000000 (tap X Y)"},
+      {"tap 1 -1000000.5", "line 1: '-1000000.5' is out of range: from -1000000 to 1000000"},
+      {"press inf 2", "line 1: 'inf' is not a number"},
+      {"move 1 1e7", "line 1: '1e7' is out of range"},
+      {"drag 0 0 3e38 0 1", "line 1: '3e38' is out of range"},
       {"wait 1\nwait 2\n\ntap 1 two", "line 4: 'two' is not a number"},
   };
   for (const Bad& c : kCases) {

@@ -4,11 +4,8 @@
 // running unpack at once and leaves nothing half-written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/child_process.h"
 #include "host/runtime.h"
 #include "host/services.h"
 #include "host/unpack.h"
@@ -26,12 +24,10 @@
 #include "shell/NativeInterface.h"
 #include "support/test_support.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using childtest::Child;
 
 bool stagingLeft(const fs::path& dir) {
   if (!fs::exists(dir)) return false;
@@ -178,78 +174,6 @@ TEST_F(StartRun, AWarmCacheStartsEvenWithoutItsArchive) {
 
 // --- signals: a child run of the real binary ------------------------------------------------
 
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& args) {
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    fds_[0] = out[0];
-    fds_[1] = err[0];
-  }
-  ~Child() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : fds_)
-      if (fd >= 0) ::close(fd);
-  }
-  bool started() const { return pid_ > 0; }
-  // Reads the child's output until `text` shows on stdout (0) or stderr (1, the log, which is
-  // not buffered), or `limit` passes.
-  bool waitFor(int stream, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (seen_[stream].find(text) == std::string::npos && Clock::now() < deadline) pump(50);
-    return seen_[stream].find(text) != std::string::npos;
-  }
-  void signal(int sig) { ::kill(pid_, sig); }
-  // The exit status, or -1 when the child is still running after `limit`.
-  int exitStatus(std::chrono::seconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-      int status = 0;
-      pump(0);   // a child blocked on a full pipe would never end
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-  const std::string& seen(int stream) const { return seen_[stream]; }
-
- private:
-  void pump(int timeoutMs) {
-    pollfd p[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
-    if (::poll(p, 2, timeoutMs) <= 0) return;
-    for (int i = 0; i < 2; ++i) {
-      if (!(p[i].revents & POLLIN)) continue;
-      char buf[4096];
-      const ssize_t n = ::read(fds_[i], buf, sizeof buf);
-      if (n > 0) seen_[i].append(buf, size_t(n));
-    }
-  }
-
-  pid_t pid_ = -1;
-  int fds_[2] = {-1, -1};
-  std::string seen_[2];
-  bool exited_ = false;
-};
-
 class Signals : public StartRun, public ::testing::WithParamInterface<int> {
  protected:
   std::vector<std::string> args(const std::string& archive, const std::string& script) {
@@ -269,8 +193,9 @@ TEST_P(Signals, StopTheHeadlessPlayerAtOnce) {
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitFor(1, "getCashPath = ", std::chrono::seconds(120))) << child.seen(1);
   child.signal(GetParam());
+  EXPECT_TRUE(child.waitFor(1, "stopped by signal " + std::to_string(GetParam()), std::chrono::seconds(1)))
+      << "the wait outlasts the signal:\n" << child.seen(1);
   EXPECT_EQ(child.exitStatus(std::chrono::seconds(30)), 128 + GetParam()) << child.seen(1);
-  EXPECT_NE(child.seen(1).find("stopped by signal " + std::to_string(GetParam())), std::string::npos);
 }
 
 // The unpack waits for the cache's lock (as behind another copy of the game): a signal then
@@ -285,6 +210,8 @@ TEST_P(Signals, StopARunWhoseUnpackIsStillGoing) {
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitFor(1, "another copy of the game is unpacking", std::chrono::seconds(120))) << child.seen(1);
   child.signal(GetParam());
+  EXPECT_TRUE(child.waitFor(1, "stopped by signal " + std::to_string(GetParam()), std::chrono::seconds(1)))
+      << "the wait for the lock outlasts the signal:\n" << child.seen(1);
   EXPECT_EQ(child.exitStatus(std::chrono::seconds(30)), 128 + GetParam()) << child.seen(1);
   ::close(lock);
   EXPECT_FALSE(fs::exists(root_ / "cache" / host::kUnpackStamp));

@@ -316,6 +316,30 @@ TEST_F(Stamp, AMissingArchiveUsesIntactFilesAndNothingElse) {
   EXPECT_EQ(unpack().failure, host::UnpackFailure::NoArchive);
 }
 
+// Only a regular file is an archive, even over a warm cache: a FIFO nobody writes to, a
+// device or a folder at the archive's name is refused at once, without waiting on it.
+TEST_F(Stamp, WhatIsNoRegularFileIsNoArchiveEvenOverAWarmCache) {
+  ASSERT_TRUE(unpack().ok);
+  const std::string fifo = (root_ / "fifo.zip").string(), folder = (root_ / "folder.zip").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directories(folder);
+  struct Case {
+    std::string archive;
+    const char* kind;
+  };
+  const Case kCases[] = {{fifo, "a FIFO"}, {"/dev/zero", "a device"}, {folder, "a directory"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.archive);
+    const host::UnpackResult r = host::unpackArchive(c.archive, target_.string(), {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, host::UnpackFailure::Damaged);
+    EXPECT_EQ(r.error, c.archive + " is " + c.kind + ", not an archive file");
+    EXPECT_FALSE(host::identifyArchive(c.archive));
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(filesUnder(target_), (std::vector<std::string>{"Resources/x.png", "a/b.plist", "bg.mp3"}));
+}
+
 TEST_F(Stamp, StaleStagingFoldersGoBeforeAnythingElse) {
   ASSERT_TRUE(unpack().ok);
   for (const char* stale : {".unpack-AbC123", ".unpack-zzzzzz/Resources"}) {
