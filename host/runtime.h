@@ -66,6 +66,7 @@ class HostRuntime : public PlayerTarget {
   int exitCode() const override { return exitCode_; }
 
   HostServices& services() { return *services_; }
+  eng::Window& window() { return *window_; }
   eng::Engine& engine() override { return *engine_; }
 
  private:

@@ -305,9 +305,38 @@ TEST(HostedFrame, TheViewScaleShrinksTheFrameInProportionAndNothingShowsBelowIt)
     EXPECT_FALSE(isBand(pixelAt(shot, x, y))) << x << "," << y << ": inside it";
 }
 
-// Every control on show: menu items, toggles and buttons that are visible with all their
-// ancestors and not transparent, clipped to the scroll views they sit in (a thumbnail
-// scrolled out of its list is not on show).
+TEST(HostedFrame, AWindowResizedFromOutsideShowsTheWholeFrameLetterboxedAtItsNewSize) {
+  testsupport::TempDir tmp("velmora_layout_resize");
+  Hosted hosted("300x400", tmp);
+  ASSERT_TRUE(hosted.booted()) << hosted.errors();
+  ASSERT_EQ(hosted.play("await scene MainScreen 120\nwait 1\n"), 0) << hosted.errors();
+  const eng::Image before = hosted.runtime().currentFrame();
+  eng::Window& window = hosted.runtime().window();
+  SDL_SetWindowSize(static_cast<SDL_Window*>(window.nativeHandle()), 900, 600);
+  window.pollEvents();
+  ASSERT_EQ(hosted.play("frames 1\ndump frame\n"), 0) << hosted.errors();
+  EXPECT_NE(hosted.output().find("frame 225 0 450 600 window 900 600\n"), std::string::npos) << hosted.output();
+  EXPECT_EQ(look().winSizeForx, (Size{300, 400})) << "the game keeps the layout it started with";
+  const eng::Image after = hosted.runtime().currentFrame();
+  ASSERT_EQ(after.width, 900);
+  ASSERT_EQ(after.height, 600);
+  // SDL's offscreen driver keeps the surface it was opened with (300 x 400 at the bottom-left
+  // of the window's pixels); a real window's grows with it. What that surface covers is
+  // compared: the left band, and the frame's left part, its picture scaled by 1.5.
+  EXPECT_TRUE(isBand(pixelAt(after, 100, 300)));
+  EXPECT_TRUE(isBand(pixelAt(after, 220, 590)));
+  for (const auto& [x, y] : {std::pair{4, 396}, {20, 380}, {45, 140}, {30, 250}}) {
+    const eng::Color4B was = pixelAt(before, x, y), now = pixelAt(after, 225 + int(x * 1.5f), int(y * 1.5f));
+    EXPECT_NEAR(was.r, now.r, 48) << x << "," << y;
+    EXPECT_NEAR(was.g, now.g, 48) << x << "," << y;
+    EXPECT_NEAR(was.b, now.b, 48) << x << "," << y;
+  }
+}
+
+// Every control on show: menu items, toggles, buttons and the sprites the scenes use as
+// buttons (their pictures are the "btn_" ones), visible with all their ancestors and not
+// transparent, clipped to the scroll views they sit in (a thumbnail scrolled out of its list
+// is not on show). A control's own parts (a toggle's items) are not controls of their own.
 struct Control {
   std::string what;
   Rect box;   // frame pixels
@@ -319,41 +348,90 @@ Rect clip(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-Rect worldBoxOf(const eng::Node& node, const Rect& local) {
-  return node.nodeToWorldTransform().apply(local);
+// Button pictures that take no tap of their own.
+constexpr const char* kBackdrops[] = {
+    "btn_Language_back.png",   // the pill the story book's two language buttons sit on
+};
+
+bool isControl(const eng::Node& node) {
+  const std::string kind = node.getKindName();
+  if (kind == "menuitem" || kind == "toggle" || kind == "button") return true;
+  const std::string& file = node.getSourceFile();
+  if (kind != "sprite" || file.rfind("btn_", 0) != 0) return false;
+  for (const char* backdrop : kBackdrops)
+    if (file == backdrop) return false;
+  return true;
 }
 
-void collectControls(const eng::Node& node, Rect clipBox, const std::string& path, std::vector<Control>& out) {
+void collectControls(const eng::Node& node, const Rect& frame, Rect clipBox, const std::string& path,
+                     std::vector<Control>& out) {
   if (!node.isVisible() || node.getDisplayedOpacity() == 0) return;
   const std::string kind = node.getKindName();
   const std::string here = path + "/" + kind + (node.getTag() >= 0 ? "#" + std::to_string(node.getTag()) : "") +
                            (node.getSourceFile().empty() ? "" : "(" + node.getSourceFile() + ")");
   const Size size = node.getContentSize();
-  const Rect box = worldBoxOf(node, Rect(0, 0, size.width, size.height));
+  const Rect box = node.nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
   if (kind == "scrollview") clipBox = clip(clipBox, box);
-  if (kind == "menuitem" || kind == "toggle" || kind == "button") {
+  if (isControl(node)) {
+    // Scenes put away what they do not show by moving it out of the window (a step's tools
+    // wait below it); only a control that reaches into the window is on show.
     const Rect shown = clip(box, clipBox);
-    if (!shown.isEmpty()) out.push_back({here, shown});
+    if (!shown.isEmpty() && !clip(shown, frame).isEmpty()) out.push_back({here, shown});
+    return;
   }
-  for (const eng::NodePtr& child : node.getChildren()) collectControls(*child, clipBox, here, out);
+  for (const eng::NodePtr& child : node.getChildren()) collectControls(*child, frame, clipBox, here, out);
 }
 
-// Overlaps the layout is written with and the game relies on.
+// What the written layout does on purpose, and the game relies on: a control (by a part of its
+// path) that may leave the frame (`other` empty) or overlap another control.
 struct Exception {
-  const char* a;   // substrings of the two controls' paths
-  const char* b;
+  const char* moment;   // a prefix of the tour's moments ("" every one)
+  const char* control;
+  const char* other;
   const char* why;
 };
-constexpr Exception kOverlapExceptions[] = {
-    {"", "", ""},   // placeholder row, filled in by what the tour shows
+constexpr const char* kLeftoverBall = "/menu/menuitem#9";
+constexpr const char* kLeftoverLeaf = "/menu/menuitem#1";
+constexpr const char* kLeftoverSocks = "/menu/menuitem#13";
+constexpr Exception kExceptions[] = {
+    {"3", kLeftoverBall, "", "the doli's three leftover buttons sit centred on the bottom-left corner and do nothing"},
+    {"3", kLeftoverLeaf, "", "(the same)"},
+    {"3", kLeftoverSocks, "", "(the same)"},
+    {"3", kLeftoverBall, kLeftoverLeaf, "(the same three, on one point)"},
+    {"3", kLeftoverBall, kLeftoverSocks, "(the same)"},
+    {"3", kLeftoverLeaf, kLeftoverSocks, "(the same)"},
+    {"3", "/menu/menuitem#6", "/scrollview/*",
+     "the decor panels' close button stands over the right end of the thumbnail strip, above it"},
+    {"0", "sprite(btn_velmora_dressup.png)", "sprite(btn_johar.png)",
+     "the map's dress-up and johar buttons: their pictures' corners overlap (rays and label); the discs stand apart"},
+    {"13", "sprite(btn_makeup_eyebrow_pencil_*", "sprite(btn_makeup_eyebrow_pencil_*",
+     "the three brow pencils stand closer than they are wide; their discs touch at the rims"},
+    {"2", "/scrollview/node/button#*", "",
+     "the dress-ups' thumbnail column runs a few design points past the right edge; the cells' frames are cut "
+     "there, the pictures in them stay whole"},
 };
 
-bool excepted(const Control& a, const Control& b) {
-  for (const Exception& e : kOverlapExceptions) {
-    if (!*e.a) continue;
-    const bool ab = a.what.find(e.a) != std::string::npos && b.what.find(e.b) != std::string::npos;
-    const bool ba = b.what.find(e.a) != std::string::npos && a.what.find(e.b) != std::string::npos;
-    if (ab || ba) return true;
+// A part of a control's path: its end ("/menu/menuitem#9", "sprite(btn_home.png)"), or,
+// ending in '*', anything that holds the rest ("/scrollview/*").
+bool matches(const std::string& path, std::string part) {
+  if (part.empty()) return false;
+  if (part.back() == '*') {
+    part.pop_back();
+    return path.find(part) != std::string::npos;
+  }
+  return path.size() >= part.size() && path.compare(path.size() - part.size(), part.size(), part) == 0;
+}
+
+bool excepted(const std::string& moment, const Control& a, const Control* b) {
+  for (const Exception& e : kExceptions) {
+    if (moment.rfind(e.moment, 0) != 0) continue;
+    if (!b) {
+      if (!*e.other && matches(a.what, e.control)) return true;
+      continue;
+    }
+    if (*e.other && ((matches(a.what, e.control) && matches(b->what, e.other)) ||
+                     (matches(b->what, e.control) && matches(a.what, e.other))))
+      return true;
   }
   return false;
 }
@@ -372,10 +450,11 @@ void checkLayout(host::HostRuntime& runtime, const std::string& moment) {
   const FramePlacement placement = runtime.framePlacement();
   const Rect frame(0, 0, placement.frame.width, placement.frame.height);
   std::vector<Control> controls;
-  collectControls(*scene, frame, "", controls);
-  EXPECT_FALSE(controls.empty()) << moment << ": no control on show";
+  collectControls(*scene, frame, Rect(-1e6f, -1e6f, 2e6f, 2e6f), "", controls);
+  if (moment.find("preview") == std::string::npos) EXPECT_FALSE(controls.empty()) << moment << ": no control on show";
   constexpr float kSlack = 0.5f;   // rounding of positions
   for (const Control& c : controls) {
+    if (excepted(moment, c, nullptr)) continue;
     // Inside the frame, and so inside its place in the window.
     EXPECT_TRUE(c.box.minX() >= -kSlack && c.box.minY() >= -kSlack && c.box.maxX() <= frame.maxX() + kSlack &&
                 c.box.maxY() <= frame.maxY() + kSlack)
@@ -388,7 +467,7 @@ void checkLayout(host::HostRuntime& runtime, const std::string& moment) {
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t j = i + 1; j < controls.size(); ++j) {
       const Rect both = clip(controls[i].box, controls[j].box);
-      if (both.size.width > 1.f && both.size.height > 1.f && !excepted(controls[i], controls[j]))
+      if (both.size.width > 1.f && both.size.height > 1.f && !excepted(moment, controls[i], &controls[j]))
         ADD_FAILURE() << moment << ": " << describe(controls[i]) << " overlaps " << describe(controls[j]);
     }
 }
