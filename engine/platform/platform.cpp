@@ -235,7 +235,7 @@ std::vector<PlatformEvent> Window::pollEvents() {
     e.phase = phase;
     e.touchId = 0;
     e.location = at;
-    im.lastTouch = at;
+    im.lastTouch = drawable;   // a cancel maps it again
     out.push_back(e);
   };
   auto cancelTouch = [&] {

@@ -110,7 +110,7 @@ struct Window::Impl {
     e.phase = phase;
     e.touchId = 0;
     e.location = at;
-    lastTouch = at;
+    lastTouch = drawable;   // a cancel maps it again
     pending.push_back(e);
   }
   void cancelTouch() {
