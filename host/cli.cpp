@@ -16,7 +16,7 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptions[] = {
-    {"--window", Opt::Window, "WxH", "window size in pixels (default 768x1024, or the largest 3:4 size that fits the display)"},
+    {"--window", Opt::Window, "WxH", "window size in pixels (default 768x1024, or the largest 3:4 size that fits the display); any other shape shows the 3:4 frame letterboxed"},
     {"--fullscreen", Opt::Fullscreen, nullptr, "fill the display"},
     {"--headless", Opt::Headless, nullptr, "no visible window and no sound device; needs --script"},
     {"--data", Opt::Data, "DIR", "writable directory (default $XDG_DATA_HOME/velmora2 or ~/.local/share/velmora2)"},

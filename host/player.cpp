@@ -46,6 +46,12 @@ std::string sceneLine(const PlayerTarget& runtime) { return "scene " + runtime.r
 
 std::string hashLine(PlayerTarget& runtime) { return "hash " + hashHex(runtime.currentFrame().rgba); }
 
+std::string frameLine(const eng::FramePlacement& p) {
+  const eng::Rect& v = p.view;
+  return "frame " + formatNumber(v.origin.x) + " " + formatNumber(v.origin.y) + " " + formatNumber(v.size.width) + " " +
+         formatNumber(v.size.height) + " window " + std::to_string(p.drawableWidth) + " " + std::to_string(p.drawableHeight);
+}
+
 std::vector<std::string> lookLines() {
   std::vector<std::string> out;
   for (const auto& [name, value] : describeLookState()) out.push_back("look " + name + "=" + value);
@@ -145,6 +151,7 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
     case Kind::DumpLook: print(lookLines()); return true;
     case Kind::DumpScene: out_ << sceneLine(runtime_) << "\n"; return true;
     case Kind::DumpHash: out_ << hashLine(runtime_) << "\n"; return true;
+    case Kind::DumpFrame: out_ << frameLine(runtime_.framePlacement()) << "\n"; return true;
     case Kind::DumpSounds: {
       eng::Audio& audio = runtime_.engine().audio();
       for (const eng::AudioEvent& e : audio.events())

@@ -28,6 +28,7 @@ class PlayerTarget {
   virtual std::string runningSceneName() const = 0;
   virtual eng::Engine& engine() = 0;
   virtual void deliverScaleRatio(float ratio) = 0;                      // the host's scale callback
+  virtual eng::FramePlacement framePlacement() const = 0;               // the frame in the window
   // True once the run must end (a signal, a start that cannot go on); the player then ends
   // with exitCode().
   virtual bool stopping() { return false; }
@@ -55,6 +56,9 @@ DesignPoint designPointFor(eng::Vec2 window);
 std::string sceneLine(const PlayerTarget& runtime);
 std::string hashLine(PlayerTarget& runtime);
 std::vector<std::string> lookLines();
+// `frame X Y W H window W H`: the frame's rectangle in window pixels (bottom-left origin) and
+// the window's size in pixels.
+std::string frameLine(const eng::FramePlacement& placement);
 // What a recorded session ends on: the scene, the hash, the look.
 std::vector<std::string> endStateLines(PlayerTarget& runtime);
 

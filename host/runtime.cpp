@@ -20,6 +20,7 @@
 #include "host/posix_io.h"
 #include "host/script.h"
 #include "host/stop_signals.h"
+#include "host/window_view.h"
 #include "shell/AppDelegate.h"
 
 #ifndef VELMORA_DEFAULT_ARCHIVE
@@ -96,7 +97,9 @@ bool HostRuntime::boot() {
   services_->setWindow(window_->nativeHandle());
 
   eng::EngineConfig ec;
-  ec.windowPixels = {float(window_->width()), float(window_->height())};
+  // The game lays itself out once, in the frame's pixels; the window shows that frame
+  // letterboxed, whatever size it has or takes later.
+  ec.windowPixels = window_->placement().frame;
   ec.writablePath = options_.dataDir;
   // What the game needs before the archive is unpacked (the splash picture and the music)
   // ships beside the archive, as a phone app bundles it.
@@ -116,6 +119,7 @@ std::string HostRuntime::runningSceneName() const {
 
 void HostRuntime::draw() {
   eng::Director& director = engine_->director();
+  director.setWindowView(windowViewFor(window_->placement()));
   director.drawFrame();
   if (eng::Renderer* renderer = engine_->renderer()) services_->moreButton().draw(*renderer, windowSize());
 }

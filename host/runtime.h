@@ -51,6 +51,7 @@ class HostRuntime : public PlayerTarget {
   bool saveShot(const std::string& path) override;         // the current frame as PNG
   std::string runningSceneName() const override;
   void deliverScaleRatio(float ratio) override;            // recorded when recording
+  eng::FramePlacement framePlacement() const override { return window_->placement(); }
 
   // From here on every touch and scale change goes to `out` as a player script; finished by
   // finishRecording() with the frames up to then and what the session ended on.
@@ -65,6 +66,7 @@ class HostRuntime : public PlayerTarget {
   int exitCode() const override { return exitCode_; }
 
   HostServices& services() { return *services_; }
+  eng::Window& window() { return *window_; }
   eng::Engine& engine() override { return *engine_; }
 
  private:

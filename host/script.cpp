@@ -47,6 +47,7 @@ constexpr Grammar kGrammar[] = {
     {"dump files", Kind::DumpFiles, "", "dump files"},
     {"dump playing", Kind::DumpPlaying, "", "dump playing"},
     {"dump hash", Kind::DumpHash, "", "dump hash"},
+    {"dump frame", Kind::DumpFrame, "", "dump frame"},
     {"echo", Kind::Echo, "t", "echo TEXT"},
     {"host scale", Kind::HostScale, "r", "host scale RATIO"},
     {"await scene", Kind::AwaitScene, "sp", "await scene NAME SECONDS"},

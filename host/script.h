@@ -12,6 +12,7 @@
 //   drag X1 Y1 X2 Y2 S          held, moved once a frame over S seconds, lifted
 //   shot FILE                   the current frame as PNG
 //   dump look | dump scene | dump sounds | dump tree | dump files | dump playing | dump hash
+//   dump frame                  the frame's rectangle in the window, and the window's size
 //   echo TEXT                   TEXT as it stands (up to a '#'), to mark a place in the output
 //   host scale R                the host's scale callback, from another thread
 //   await scene NAME S          frames until NAME runs; fails after S seconds of real time
@@ -28,7 +29,7 @@ namespace host {
 struct ScriptCommand {
   enum class Kind {
     Wait, Tap, Press, Move, Release, Cancel, Drag, Frames, Seed, Shot, DumpLook, DumpScene, DumpSounds, DumpTree, DumpFiles,
-    DumpPlaying, DumpHash, Echo, HostScale, AwaitScene
+    DumpPlaying, DumpHash, DumpFrame, Echo, HostScale, AwaitScene
   };
   Kind kind = Kind::Wait;
   int line = 0;                  // 1-based line of the script

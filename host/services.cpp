@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <sstream>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
@@ -79,7 +82,8 @@ void HostServices::message(const std::string& title, const std::string& text) {
     *config_.out << "message: " << title << ": " << text << std::endl;
     return;
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), static_cast<SDL_Window*>(window_));
+  const std::string wrapped = wrapForBox(text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), wrapped.c_str(), static_cast<SDL_Window*>(window_));
 }
 
 void HostServices::unzip(const std::string& password) {
@@ -155,7 +159,8 @@ StartChoice HostServices::ask(const std::string& title, const std::string& text)
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Try Again"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Quit"},
   };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, static_cast<SDL_Window*>(window_), title.c_str(), text.c_str(),
+  const std::string wrapped = wrapForBox(text);
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, static_cast<SDL_Window*>(window_), title.c_str(), wrapped.c_str(),
                                int(std::size(buttons)), buttons, nullptr};
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
@@ -181,6 +186,40 @@ void HostServices::share() {
     else
       message("Share", "This computer has no share sheet. Your picture is saved as " + saved);
   });
+}
+
+std::string wrapForBox(const std::string& text, size_t width) {
+  width = std::max<size_t>(width, 1);
+  struct Piece {
+    std::string text;
+    bool joined;   // the rest of a word broken across lines: no space before it
+  };
+  std::vector<Piece> pieces;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    bool joined = false;
+    // Too long for a line: pieces ending at a '/' where one falls within the line, else cut.
+    while (word.size() > width) {
+      const size_t slash = word.rfind('/', width - 1);
+      const size_t cut = slash != std::string::npos && slash > 0 ? slash + 1 : width;
+      pieces.push_back({word.substr(0, cut), joined});
+      word.erase(0, cut);
+      joined = true;
+    }
+    if (!word.empty()) pieces.push_back({word, joined});
+  }
+  std::string out, line;
+  for (const Piece& piece : pieces) {
+    const size_t gap = line.empty() || piece.joined ? 0 : 1;
+    if (!line.empty() && line.size() + gap + piece.text.size() > width) {
+      out += line + "\n";
+      line.clear();
+    } else if (gap) {
+      line += ' ';
+    }
+    line += piece.text;
+  }
+  return out + line;
 }
 
 float HostServices::nextScaleRatio() {

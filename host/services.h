@@ -75,7 +75,8 @@ class HostServices {
   MoreButton& moreButton() { return more_; }
   const ServicesConfig& config() const { return config_; }
 
-  // The host's own message: a box in a window, "message: TITLE: TEXT" when headless.
+  // The host's own message: a box in a window (its text wrapped by wrapForBox), "message:
+  // TITLE: TEXT" when headless.
   void message(const std::string& title, const std::string& text);
 
   // The S key's cycle of view scales, 1.0 -> 0.9 -> 0.8 -> 1.0; returns the next.
@@ -101,5 +102,11 @@ class HostServices {
   std::string password_;                  // for trying again
   int scaleIndex_ = 0;
 };
+
+// A message box's text in lines of at most `width` characters, broken at spaces; a word
+// longer than a line (a picture's path) is broken after a '/' where it has one. A box sizes
+// itself to its longest line, and one line of a long path made it wider than the screen.
+constexpr size_t kMessageLineWidth = 60;
+std::string wrapForBox(const std::string& text, size_t width = kMessageLineWidth);
 
 }  // namespace host

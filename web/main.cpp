@@ -24,6 +24,7 @@
 #include "host/frame_clock.h"
 #include "host/player.h"
 #include "host/shot.h"
+#include "host/window_view.h"
 #include "shell/AppDelegate.h"
 #include "shell/NativeInterface.h"
 #include "web/services.h"
@@ -65,7 +66,7 @@ class WebHost : public host::PlayerTarget {
 
     eng::WindowConfig wc;
     int w = 0, h = 0;
-    if (eng::Window::largestFit(768.f / 1024.f, w, h)) {
+    if (eng::Window::largestFit(eng::kWidestFrame, w, h)) {
       wc.width = w;
       wc.height = h;
     }
@@ -75,7 +76,7 @@ class WebHost : public host::PlayerTarget {
     window_->makeCurrent();
 
     eng::EngineConfig ec;
-    ec.windowPixels = {float(window_->width()), float(window_->height())};
+    ec.windowPixels = window_->placement().frame;
     ec.writablePath = "/data";
     ec.bundlePath = "/bundle";
     engine_ = std::make_unique<eng::Engine>(ec);
@@ -144,6 +145,7 @@ class WebHost : public host::PlayerTarget {
   eng::Engine& engine() override { return *engine_; }
   // The page has no other thread: the callback arrives on this one, as it may on a phone.
   void deliverScaleRatio(float ratio) override { NativeInterface::getScaleRatio(ratio); }
+  eng::FramePlacement framePlacement() const override { return window_->placement(); }
 
   int play(const std::string& text) {
     const host::ScriptParse parsed = host::parseScript(text);
@@ -173,6 +175,7 @@ class WebHost : public host::PlayerTarget {
   eng::Size windowSize() const { return engine_->director().getWinSize(); }
 
   void draw() {
+    engine_->director().setWindowView(host::windowViewFor(window_->placement()));
     engine_->director().drawFrame();
     if (eng::Renderer* renderer = engine_->renderer()) services_->moreButton().draw(*renderer, windowSize());
   }

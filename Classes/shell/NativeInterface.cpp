@@ -128,9 +128,12 @@ void NativeInterface::ScaleView() {
   if (!scene) return;
   const float ratio = look().scaleRatio;
   if (scene->getScaleY() == ratio) return;
+  // Both axes, towards the middle of the top edge: the frame shrinks whole, in proportion (a
+  // vertical scale alone squashed every face and dress).
   scene->setAnchorPoint({0.5f, 1.0f});
+  scene->setScaleX(1.0f);
   scene->setScaleY(1.0f);
-  scene->runAction(eng::ScaleTo::create(0.5f, 1.0f, ratio));
+  scene->runAction(eng::ScaleTo::create(0.5f, ratio, ratio));
   engine->settings().setFloat("ScaleRatio", ratio);
   engine->settings().flush();
 }

@@ -87,6 +87,13 @@ struct Window::Impl {
   bool touchIsFinger = false;
   SDL_FingerID finger = 0;
   Vec2 lastTouch;
+  FramePlacement placement;
+
+  void placeFrame(bool keepFrame) {
+    int dw = 0, dh = 0;
+    drawableSize(dw, dh);
+    placement = eng::placeFrame(keepFrame ? placement.frame : frameSizeFor(dw, dh), dw, dh);
+  }
 
   void drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
 
@@ -138,7 +145,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   self->impl_ = std::make_unique<Impl>();
   Impl& im = *self->impl_;
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Any size the player drags it to: the frame keeps its shape, letterboxed.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (config.headless) flags |= SDL_WINDOW_HIDDEN;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
@@ -168,6 +176,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   SDL_GL_MakeCurrent(im.window, im.context);
   SDL_GL_SetSwapInterval(config.vsync && !config.headless ? 1 : 0);
   im.pacer.start();
+  im.placeFrame(false);
   return self;
 }
 
@@ -194,6 +203,8 @@ int Window::height() const {
   return h;
 }
 
+const FramePlacement& Window::placement() const { return impl_->placement; }
+
 void Window::makeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
 void Window::swapBuffers() {
   impl_->pacer.beforeSwap();
@@ -205,13 +216,26 @@ void* Window::nativeHandle() const { return impl_->window; }
 std::vector<PlatformEvent> Window::pollEvents() {
   std::vector<PlatformEvent> out;
   Impl& im = *impl_;
-  auto touch = [&](TouchPhase phase, Vec2 at) {
+  // Drawable pixels into the frame. A finger put down in a band belongs to nothing; one that
+  // leaves the frame while down is held at its edge, so the game still sees it lift.
+  auto touch = [&](TouchPhase phase, Vec2 drawable) {
+    Vec2 at;
+    if (phase == TouchPhase::Began) {
+      const std::optional<Vec2> inFrame = im.placement.toFrame(drawable);
+      if (!inFrame) {
+        im.touchDown = false;
+        return;
+      }
+      at = *inFrame;
+    } else {
+      at = im.placement.toFrameClamped(drawable);
+    }
     PlatformEvent e;
     e.kind = PlatformEvent::Kind::Touch;
     e.phase = phase;
     e.touchId = 0;
     e.location = at;
-    im.lastTouch = at;
+    im.lastTouch = drawable;   // a cancel maps it again
     out.push_back(e);
   };
   auto cancelTouch = [&] {
@@ -296,6 +320,7 @@ std::vector<PlatformEvent> Window::pollEvents() {
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             PlatformEvent e;
             e.kind = PlatformEvent::Kind::Resized;
+            im.placeFrame(true);
             im.drawableSize(e.width, e.height);
             out.push_back(e);
             break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/platform/frame.h"
 
 namespace eng {
 
@@ -33,7 +34,8 @@ struct PlatformEvent {
   Kind kind = Kind::None;
   TouchPhase phase = TouchPhase::Began;
   int touchId = 0;
-  Vec2 location;        // window pixels, bottom-left origin
+  Vec2 location;        // frame pixels (see Window::placement), bottom-left origin
+
   int key = 0;          // SDL keycode for Kind::Key (key down only)
   int width = 0, height = 0;
 };
@@ -48,12 +50,16 @@ class Window {
 
   int width() const;    // drawable pixels
   int height() const;
+  // The game's frame and where it shows: chosen from the drawable when the window is made
+  // (frameSizeFor), then kept, letterboxed into whatever size the window takes. Touches come
+  // out in the frame's pixels; a finger put down in the bands is not reported at all.
+  const FramePlacement& placement() const;
   void makeCurrent();
   // Shows the frame. At most two frames are ever queued ahead of the rasteriser: the swap
   // waits for the frame before last when it is still being drawn.
   void swapBuffers();
   // Drains pending events. The mouse (left button) and touch fingers both come out as
-  // one-finger touch events.
+  // one-finger touch events. A size change moves the frame before it is reported.
   std::vector<PlatformEvent> pollEvents();
   void* nativeHandle() const;   // the SDL_Window*, for host services such as message boxes
 

@@ -3,9 +3,10 @@
 // the background. Built instead of platform.cpp when the target is emscripten; the engine
 // above sees the same Window.
 //
-// The canvas keeps the drawing-buffer size it was made with (the game lays itself out once,
-// at start-up); when the page changes size, only its on-screen size follows, the largest of
-// the buffer's shape that fits, centred.
+// The canvas is the game's frame: the largest of the frame's shape that fits the page, centred,
+// the page's own background (in the band colour) around it. The game lays itself out once, in
+// the frame's pixels; when the page changes size the canvas follows it, and its drawing buffer
+// takes every device pixel up to kMostPagePixels, beyond which the browser scales it up.
 #include "engine/platform/platform.h"
 
 #include <emscripten.h>
@@ -58,11 +59,22 @@ PageSize pageSize() {
   return {v[0], v[1], v[2] > 0 ? v[2] : 1};
 }
 
+// The largest box of the given shape within the page, in CSS pixels.
+void fitBox(const PageSize& page, double aspect, double& w, double& h) {
+  w = page.width;
+  h = page.width / aspect;
+  if (h > page.height) {
+    h = page.height;
+    w = h * aspect;
+  }
+}
+
 }  // namespace
 
 struct Window::Impl {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   int width = 0, height = 0;   // the drawing buffer
+  FramePlacement placement;
   std::vector<PlatformEvent> pending;
   // One finger at a time: the mouse (id 0) or the touch that went down first.
   bool touchDown = false;
@@ -79,13 +91,26 @@ struct Window::Impl {
                                        int(std::lround(box[3])), width, height);
   }
 
-  void touch(TouchPhase phase, Vec2 at) {
+  // Buffer pixels into the frame, as on the desktop: a finger put down outside it belongs to
+  // nothing, one that leaves it while down is held at its edge.
+  void touch(TouchPhase phase, Vec2 drawable) {
+    Vec2 at;
+    if (phase == TouchPhase::Began) {
+      const std::optional<Vec2> inFrame = placement.toFrame(drawable);
+      if (!inFrame) {
+        touchDown = false;
+        return;
+      }
+      at = *inFrame;
+    } else {
+      at = placement.toFrameClamped(drawable);
+    }
     PlatformEvent e;
     e.kind = PlatformEvent::Kind::Touch;
     e.phase = phase;
     e.touchId = 0;
     e.location = at;
-    lastTouch = at;
+    lastTouch = drawable;   // a cancel maps it again
     pending.push_back(e);
   }
   void cancelTouch() {
@@ -99,16 +124,20 @@ struct Window::Impl {
     pending.push_back(e);
   }
 
+  // The canvas to the largest box of the frame's shape in the page, its buffer to match.
   void fitToPage() {
     const PageSize page = pageSize();
     if (width <= 0 || height <= 0 || page.width <= 0 || page.height <= 0) return;
-    const double aspect = double(width) / double(height);
-    double w = page.width, h = page.width / aspect;
-    if (h > page.height) {
-      h = page.height;
-      w = h * aspect;
-    }
+    double w = 0, h = 0;
+    fitBox(page, double(placement.frame.width) / double(placement.frame.height), w, h);
     velmora_place_canvas((page.width - w) / 2, (page.height - h) / 2, w, h);
+    const Size buffer = pageBufferSize(w, h, page.pixelRatio);
+    if (int(buffer.width) != width || int(buffer.height) != height) {
+      width = int(buffer.width);
+      height = int(buffer.height);
+      emscripten_set_canvas_element_size(kCanvas, width, height);
+    }
+    placement = placeFrame(placement.frame, width, height);
   }
 
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
@@ -227,6 +256,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   im.width = std::max(1, config.width);
   im.height = std::max(1, config.height);
   emscripten_set_canvas_element_size(kCanvas, im.width, im.height);
+  im.placement = placeFrame(frameSizeFor(im.width, im.height), im.width, im.height);
 
   // WebGL offers only on/off for each buffer, and multisampling without a sample count.
   const SurfaceAttributes& s = config.surface;
@@ -274,6 +304,7 @@ Window::~Window() {
 }
 
 int Window::width() const { return impl_->width; }
+const FramePlacement& Window::placement() const { return impl_->placement; }
 int Window::height() const { return impl_->height; }
 void Window::makeCurrent() { emscripten_webgl_make_context_current(impl_->context); }
 // The browser shows the frame when the frame callback returns.
@@ -290,13 +321,12 @@ bool Window::largestFit(float aspect, int& width, int& height) {
   if (!(aspect > 0.f)) return false;
   const PageSize page = pageSize();
   if (page.width <= 0 || page.height <= 0) return false;
-  double w = page.width, h = page.height;
-  // A page narrower than the design is a phone's screen in portrait: the game fills it
-  // whole, as its phone app fills the screen (it lays itself out along both axes). A wider
-  // page gets the design's shape, full height, with bars at the sides.
-  if (w / h > double(aspect)) w = h * double(aspect);
-  width = int(std::lround(w * page.pixelRatio));
-  height = int(std::lround(h * page.pixelRatio));
+  // The shape asked for, kept within the frame's range; the buffer within kMostPagePixels.
+  double w = 0, h = 0;
+  fitBox(page, std::clamp(double(aspect), double(kNarrowestFrame), double(kWidestFrame)), w, h);
+  const Size buffer = pageBufferSize(w, h, page.pixelRatio);
+  width = int(buffer.width);
+  height = int(buffer.height);
   return width > 0 && height > 0;
 }
 

@@ -115,6 +115,9 @@ struct Renderer::Impl {
   int width = 0, height = 0;
   GLuint framebuffer = 0;
   uint64_t projection = 0;
+  // The default framebuffer's frame in the drawable; off: the frame is the drawable.
+  bool windowed = false;
+  WindowView window;
   struct Frame {
     GLuint framebuffer;
     int width, height;
@@ -175,7 +178,7 @@ struct Renderer::Impl {
     scissorOn = false;
     boundScissor = {};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
+    applyViewport();
     // Every program must take the projection again.
     projection = ++gProjectionStamp;
     known = true;
@@ -225,6 +228,25 @@ struct Renderer::Impl {
     }
   }
 
+  bool onWindowView() const { return windowed && framebuffer == 0; }
+
+  void applyViewport() {
+    if (onWindowView()) {
+      const ScissorBox v = toBox(window.view);
+      glViewport(v.x, v.y, v.w, v.h);
+    } else {
+      glViewport(0, 0, width, height);
+    }
+  }
+
+  // A rectangle of the current target's pixels as GL's window pixels.
+  ScissorBox glBox(const Rect& r) const {
+    if (!onWindowView() || width <= 0 || height <= 0) return toBox(r);
+    const float sx = window.view.size.width / float(width), sy = window.view.size.height / float(height);
+    return toBox({window.view.origin.x + r.minX() * sx, window.view.origin.y + r.minY() * sy, r.size.width * sx,
+                  r.size.height * sy});
+  }
+
   void setProjection(int w, int h) {
     width = w;
     height = h;
@@ -250,7 +272,7 @@ struct Renderer::Impl {
     if (quads == batchStart) return;
     const bool on = !scissors.empty();
     batches.push_back({batchTexture, batchBlend, batchState, batchOpaque, batchWhite, mask, on,
-                       on ? toBox(scissors.back()) : ScissorBox{}, batchStart, quads - batchStart});
+                       on ? glBox(scissors.back()) : ScissorBox{}, batchStart, quads - batchStart});
     batchStart = quads;
     batchOpaque = batchWhite = true;
   }
@@ -313,8 +335,8 @@ struct Renderer::Impl {
       pointAttributes(pageVbo);
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
       pointAttributes(vbo);
-      glViewport(0, 0, savedWidth, savedHeight);
       setProjection(savedWidth, savedHeight);
+      applyViewport();
     }
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -325,8 +347,8 @@ struct Renderer::Impl {
   void bindTarget(GLuint fbo, int w, int h) {
     framebuffer = fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, w, h);
     setProjection(w, h);
+    applyViewport();
   }
 };
 
@@ -370,8 +392,16 @@ void Renderer::invalidateState() {
 }
 
 void Renderer::beginFrame(int width, int height, Color4F clearColor) {
+  beginFrame(width, height, clearColor, WindowView{width, height, Rect(0.f, 0.f, float(width), float(height))});
+}
+
+void Renderer::beginFrame(int width, int height, Color4F clearColor, const WindowView& window) {
   Impl& im = *impl_;
   flush();
+  im.window = window;
+  im.windowed = !(window.view == Rect(0.f, 0.f, float(width), float(height)) && window.drawableWidth == width &&
+                  window.drawableHeight == height) &&
+                !window.view.isEmpty();
   drawCalls_ = 0;
   im.atlas.beginFrame();
   if (!im.targets.empty()) {
@@ -381,6 +411,12 @@ void Renderer::beginFrame(int width, int height, Color4F clearColor) {
   im.scissors.clear();
   im.mask = kAllChannels;
   im.bindTarget(0, width, height);
+  if (im.windowed) {
+    im.setMask(kAllChannels);
+    im.setScissor(false, {});
+    glClearColor(window.band.r, window.band.g, window.band.b, window.band.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   clear(clearColor);
 }
 
@@ -494,7 +530,9 @@ void Renderer::clear(Color4F color) {
   Impl& im = *impl_;
   flush();
   im.setMask(kAllChannels);
-  im.setScissor(false, {});
+  // On the window's frame, the bands are not the target's to clear.
+  if (im.onWindowView()) im.setScissor(true, toBox(im.window.view));
+  else im.setScissor(false, {});
   glClearColor(color.r, color.g, color.b, color.a);
   glClear(GL_COLOR_BUFFER_BIT);
 }

@@ -53,6 +53,15 @@ struct Quad {
 
 class RenderTarget;
 
+// How a frame of the default framebuffer sits in a drawable of another shape: the frame's
+// width x height pixels are drawn onto `view` (drawable pixels, bottom-left origin), and the
+// rest of the drawable is cleared to `band`. Scissor rectangles stay in the frame's pixels.
+struct WindowView {
+  int drawableWidth = 0, drawableHeight = 0;
+  Rect view;
+  Color4F band{0, 0, 0, 1};
+};
+
 class Renderer {
  public:
   Renderer();   // needs a current GL ES 2 context
@@ -62,6 +71,8 @@ class Renderer {
 
   // A frame on the default framebuffer of the given pixel size, cleared to `clear`.
   void beginFrame(int width, int height, Color4F clear = {0, 0, 0, 1});
+  // The same frame shown on `window.view`; nothing is drawn outside it but the bands.
+  void beginFrame(int width, int height, Color4F clear, const WindowView& window);
   // Flushes, then runs the tasks queued with runAfterDraw (in order), then clears the queue.
   void endFrame();
 

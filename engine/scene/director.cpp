@@ -361,8 +361,17 @@ void Director::drawFrame() {
   if (!renderer_) return;
   Scene* scene = getRunningScene();
   if (scene) decodeWaitingPictures(*scene);
-  renderer_->beginFrame(int(winSize_.width), int(winSize_.height), Color4F{0.f, 0.f, 0.f, 1.f});
+  const int w = int(winSize_.width), h = int(winSize_.height);
+  const WindowView window = hasWindowView_ ? windowView_ : WindowView{w, h, Rect(0.f, 0.f, winSize_.width, winSize_.height)};
+  // A scene scaled below the frame (the host's view scale) is a smaller frame of its own:
+  // what hangs below its edge stays hidden, and the band's colour fills what it leaves.
+  const Rect frame(0.f, 0.f, winSize_.width, winSize_.height);
+  const Rect sceneBox = scene ? scene->nodeToParentTransform().apply(frame) : frame;
+  const bool shrunk = sceneBox.size.width < frame.size.width - 0.5f || sceneBox.size.height < frame.size.height - 0.5f;
+  renderer_->beginFrame(w, h, shrunk ? window.band : Color4F{0.f, 0.f, 0.f, 1.f}, window);
+  if (shrunk) renderer_->pushScissor(sceneBox);
   if (scene) scene->visit(*renderer_, Affine::identity(), 255);
+  if (shrunk) renderer_->popScissor();
   renderer_->endFrame();
 }
 

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/touch.h"
 
 namespace eng {
-
-class Renderer;
 
 class Director {
  public:
@@ -53,6 +52,10 @@ class Director {
 
   Size getWinSize() const { return winSize_; }
   void setWinSize(Size s) { winSize_ = s; }
+  // Where the window shows the frame of getWinSize() pixels, and the colour around it; by
+  // default the frame is the whole window. A running scene scaled below its full size (the
+  // host's view scale) is drawn only within its own box, with the band's colour around it.
+  void setWindowView(const WindowView& view) { windowView_ = view; hasWindowView_ = true; }
   Renderer* getRenderer() const { return renderer_; }
   TouchDispatcher& getTouchDispatcher() { return touches_; }
 
@@ -78,6 +81,8 @@ class Director {
   std::unique_ptr<Impl> impl_;
   Renderer* renderer_;
   Size winSize_;
+  WindowView windowView_;
+  bool hasWindowView_ = false;
   TouchDispatcher touches_;
   double interval_ = 1.0 / 60.0;
   bool animating_ = true;

@@ -128,7 +128,7 @@ class ScaleCallback : public GameTest {
   eng::ScenePtr scene_;
 };
 
-TEST_F(ScaleCallback, ScalesTheRunningSceneTowardItsTopEdgeAndStoresTheRatio) {
+TEST_F(ScaleCallback, ScalesTheRunningSceneUniformlyTowardItsTopEdgeAndStoresTheRatio) {
   std::vector<std::string> lines;
   eng::LogSink previous = eng::setLogSink([&](const std::string& line) { lines.push_back(line); });
   NativeInterface::getScaleRatio(0.8f);
@@ -145,9 +145,14 @@ TEST_F(ScaleCallback, ScalesTheRunningSceneTowardItsTopEdgeAndStoresTheRatio) {
   stepSeconds(0.25f);
   EXPECT_GT(scene_->getScaleY(), 0.8f);
   EXPECT_LT(scene_->getScaleY(), 1.0f);
+  EXPECT_EQ(scene_->getScaleX(), scene_->getScaleY());
   stepSeconds(0.3f);
   EXPECT_FLOAT_EQ(scene_->getScaleY(), 0.8f);
-  EXPECT_EQ(scene_->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(scene_->getScaleX(), 0.8f);
+  // The top edge's middle stays where it was: the frame shrinks toward it.
+  const eng::Vec2 topMiddle = scene_->convertToWorldSpace({sx() * 384.f, sy() * 1024.f});
+  EXPECT_NEAR(topMiddle.x, sx() * 384.f, 0.01f);
+  EXPECT_NEAR(topMiddle.y, sy() * 1024.f, 0.01f);
 }
 
 TEST_F(ScaleCallback, TheSameRatioTwiceScalesOnceAndWritesTheSettingsOnce) {

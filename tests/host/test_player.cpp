@@ -156,10 +156,11 @@ TEST_F(Player, ClicksOnTheMoreGamesButtonStayWithTheHost) {
   runtime.engine().director().getTouchDispatcher().removeListener(probe.get());
 }
 
-// press, move, release and drag reach the game as one finger at the window points of their
-// design points (x by ScaleForX, y by ScaleForY, told apart by a window that is not 3:4), and
+// press, move, release and drag reach the game as one finger at the frame points of their
+// design points (x by ScaleForX, y by ScaleForY, in a window of another shape than the frame), and
 // on the story book they scroll the pages: the container follows the finger while it is held.
 TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
+  // A 480 x 768 window shows the 3:4 frame letterboxed, 480 x 640: one factor on both axes.
   host::HostRuntime runtime(inProcess(480, 768), out_, err_);
   ASSERT_TRUE(runtime.boot());
   host::ScriptPlayer player(runtime, out_, err_);
@@ -170,7 +171,7 @@ TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
   ASSERT_EQ(play("await scene MainScreen 120\ntap 384 154\nawait scene LevelScreen 120\nwait 0.2"), 0) << err_.str();
   const LookState& state = look();
   ASSERT_FLOAT_EQ(state.ScaleForX, 0.625f);
-  ASSERT_FLOAT_EQ(state.ScaleForY, 0.75f);
+  ASSERT_FLOAT_EQ(state.ScaleForY, 0.625f);
   auto* map = dynamic_cast<LevelScreen*>(layer());
   ASSERT_TRUE(map);
   const eng::Rect box = map->button(LevelScreen::Story)->getBoundingBox();
@@ -198,7 +199,7 @@ TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
     ASSERT_LT(i, seen.size());
     EXPECT_EQ(seen[i].phase, phase) << i;
     EXPECT_NEAR(seen[i].at.x, x * 0.625f, 1e-3f) << i;
-    EXPECT_NEAR(seen[i].at.y, y * 0.75f, 1e-3f) << i;
+    EXPECT_NEAR(seen[i].at.y, y * 0.625f, 1e-3f) << i;
     EXPECT_EQ(seen[i].finger, seen[0].finger) << i;
   };
 
@@ -208,10 +209,10 @@ TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
   struct Step { const char* command; Phase phase; float x, y; float rise; };
   constexpr Step kSteps[] = {
       {"press 300 320", Began, 300, 320, 0},
-      {"move 300 330", Moved, 300, 330, 0},      // 7.5 pixels: not yet a drag
-      {"move 300 340", Moved, 300, 340, 15},
-      {"move 260 400", Moved, 260, 400, 60},     // sideways travel does not scroll a vertical book
-      {"release 260 400", Ended, 260, 400, 60},
+      {"move 300 330", Moved, 300, 330, 0},      // 6.25 pixels: not yet a drag
+      {"move 300 340", Moved, 300, 340, 12.5},
+      {"move 260 400", Moved, 260, 400, 50},     // sideways travel does not scroll a vertical book
+      {"release 260 400", Ended, 260, 400, 50},
   };
   for (size_t i = 0; i < std::size(kSteps); ++i) {
     const Step& s = kSteps[i];
@@ -242,8 +243,9 @@ TEST_F(Player, PressMoveReleaseAndDragScrollTheStoryBookAtTheirWindowPoints) {
   }
   expectSeen(seen.size() - 1, Ended, 380, 500);
   EXPECT_NE(seen[0].finger, 0);
-  EXPECT_FLOAT_EQ(seen.back().containerY, before + 200 * 0.75f) << "the pages under the finger all the way";
-  EXPECT_GT(containerY(), before + 200 * 0.75f) << "and flung on upward";
+  // Within float rounding of the 30 moves' sum, thousands of pixels down the book.
+  EXPECT_NEAR(seen.back().containerY, before + 200 * 0.625f, 0.01f) << "the pages under the finger all the way";
+  EXPECT_GT(containerY(), before + 200 * 0.625f) << "and flung on upward";
   director.getTouchDispatcher().removeListener(probe.get());
 }
 

@@ -35,6 +35,7 @@ TEST(ScriptParser, ParsesEveryCommand) {
       {"seed 0", Kind::Seed, {}, "", 0},
       {"seed 4294967295", Kind::Seed, {}, "", 4294967295u},
       {"dump hash", Kind::DumpHash, {}, ""},
+      {"dump frame", Kind::DumpFrame, {}, ""},
       {"wait 86400", Kind::Wait, {86400}, ""},
       {"drag 100 200 300 400 0.5", Kind::Drag, {100, 200, 300, 400, 0.5}, ""},
       {"shot out/demo/01-splash.png", Kind::Shot, {}, "out/demo/01-splash.png"},

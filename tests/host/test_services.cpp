@@ -211,3 +211,31 @@ TEST(FrameClock, WallTimeBecomesCappedFixedSteps) {
 }
 
 }  // namespace
+
+TEST(MessageBoxText, WrapsAtSpacesWithinALineAndBreaksALongPathAfterItsSlashes) {
+  struct Case {
+    std::string text;
+    size_t width;
+    std::string wrapped;
+  };
+  const Case cases[] = {
+      {"Image has been downloaded to Gallery...", 60, "Image has been downloaded to Gallery..."},
+      {"There is some problem in downloading the Image. Please try after some time.", 60,
+       "There is some problem in downloading the Image. Please try\nafter some time."},
+      {"one two three", 7, "one two\nthree"},
+      {"a  b\n c", 60, "a b c"},   // runs of blanks are one space
+      {"saved as /home/player/Pictures/Velmora2/velmora2-1.jpg", 20,
+       "saved as\n/home/player/\nPictures/Velmora2/\nvelmora2-1.jpg"},
+      {"abcdefghij", 4, "abcd\nefgh\nij"},   // no slash: cut at the line's end
+      {"", 60, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::wrapForBox(c.text, c.width), c.wrapped) << c.text;
+  // The share note of a real picture path: no line longer than the box's width.
+  const std::string share = host::wrapForBox(
+      "This computer has no share sheet. Your picture is saved as "
+      "/home/someone/Pictures/Velmora2/velmora2-7.jpg");
+  std::istringstream lines(share);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), host::kMessageLineWidth) << line;
+  EXPECT_NE(share.find("/home/someone/Pictures/Velmora2/velmora2-7.jpg"), std::string::npos)
+      << "a path that fits a line is kept whole";
+}

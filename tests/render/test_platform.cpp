@@ -1,5 +1,5 @@
 // The platform module under SDL's offscreen driver: the GL ES 2 context, and SDL events
-// pushed into the queue coming out as engine events in bottom-left window pixels.
+// pushed into the queue coming out as engine events in bottom-left pixels of the game's frame.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -108,29 +108,37 @@ struct EventCase {
 
 TEST_F(PlatformTest, SdlEventsBecomeEngineEvents) {
   constexpr float S = kWindowSide;
+  // The square window shows the game's 3:4 frame (96 x 128) between bands of 16 pixels:
+  // touches come out in the frame's pixels.
+  ASSERT_EQ(window->placement().view, (Rect{16, 0, 96, 128}));
+  constexpr int B = 16;
   const EventCase kCases[] = {
       {"mouse drag with flipped y",
-       {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), mouseMotion(15, 30), mouseButton(SDL_MOUSEBUTTONUP, 16, 31)},
+       {mouseButton(SDL_MOUSEBUTTONDOWN, B + 10, 20), mouseMotion(B + 15, 30), mouseButton(SDL_MOUSEBUTTONUP, B + 16, 31)},
        {{K::Touch, P::Began, 10, S - 20}, {K::Touch, P::Moved, 15, S - 30}, {K::Touch, P::Ended, 16, S - 31}}},
+      {"a press in the band beside the frame is no touch",
+       {mouseButton(SDL_MOUSEBUTTONDOWN, B - 4, 20), mouseMotion(B + 15, 30), mouseButton(SDL_MOUSEBUTTONUP, B + 16, 31)},
+       {}},
       {"motion without a button is no touch", {mouseMotion(5, 5), mouseButton(SDL_MOUSEBUTTONUP, 5, 5)}, {}},
-      {"right button is no touch", {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT)}, {}},
+      {"right button is no touch", {mouseButton(SDL_MOUSEBUTTONDOWN, B + 5, 5, SDL_BUTTON_RIGHT)}, {}},
       {"mouse events synthesized from touch are dropped",
-       {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)}, {}},
+       {mouseButton(SDL_MOUSEBUTTONDOWN, B + 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)}, {}},
       {"finger in normalised coordinates",
        {finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f), finger(SDL_FINGERMOTION, 7, 0.5f, 0.75f),
         finger(SDL_FINGERUP, 7, 0.5f, 1.f)},
-       {{K::Touch, P::Began, S / 4, S * 3 / 4}, {K::Touch, P::Moved, S / 2, S / 4}, {K::Touch, P::Ended, S / 2, 0}}},
+       {{K::Touch, P::Began, S / 4 - B, S * 3 / 4}, {K::Touch, P::Moved, S / 2 - B, S / 4},
+        {K::Touch, P::Ended, S / 2 - B, 0}}},
       {"a second finger is ignored",
-       {finger(SDL_FINGERDOWN, 1, 0.f, 0.f), finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f),
-        finger(SDL_FINGERMOTION, 2, 0.6f, 0.6f), finger(SDL_FINGERUP, 2, 0.6f, 0.6f), finger(SDL_FINGERUP, 1, 0.f, 0.f)},
-       {{K::Touch, P::Began, 0, S}, {K::Touch, P::Ended, 0, S}}},
+       {finger(SDL_FINGERDOWN, 1, 0.5f, 0.f), finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f),
+        finger(SDL_FINGERMOTION, 2, 0.6f, 0.6f), finger(SDL_FINGERUP, 2, 0.6f, 0.6f), finger(SDL_FINGERUP, 1, 0.5f, 0.f)},
+       {{K::Touch, P::Began, S / 2 - B, S}, {K::Touch, P::Ended, S / 2 - B, S}}},
       {"losing focus cancels a held touch",
-       {mouseButton(SDL_MOUSEBUTTONDOWN, 8, 8), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), mouseMotion(9, 9)},
+       {mouseButton(SDL_MOUSEBUTTONDOWN, B + 8, 8), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), mouseMotion(B + 9, 9)},
        {{K::Touch, P::Began, 8, S - 8}, {K::Touch, P::Cancelled, 8, S - 8}}},
       {"minimise cancels, restore reports",
        {finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
         windowEvent(SDL_WINDOWEVENT_RESTORED)},
-       {{K::Touch, P::Began, S / 2, S / 2}, {K::Touch, P::Cancelled, S / 2, S / 2}, {K::Minimized}, {K::Restored}}},
+       {{K::Touch, P::Began, S / 2 - B, S / 2}, {K::Touch, P::Cancelled, S / 2 - B, S / 2}, {K::Minimized}, {K::Restored}}},
       {"size change reports the drawable size", {windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)}, {{K::Resized}}},
       {"keys without repeats, then quit",
        {key(SDLK_AC_BACK), key(SDLK_AC_BACK, 1), key(SDLK_ESCAPE), quit()},

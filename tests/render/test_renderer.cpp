@@ -500,5 +500,35 @@ TEST_F(RendererTest, StateSurvivesForeignGlCallsAfterInvalidate) {
   renderer->endFrame();
 }
 
+// A frame of 48 x 64 shown twice as large in the middle of the 128 x 128 window, bands of
+// 16 at the sides: the frame's pixels land on the view, a scissor in frame pixels clips
+// there, a clear of the target leaves the bands, and nothing is drawn into them.
+TEST_F(RendererTest, AWindowViewShowsTheFrameScaledIntoItsPlaceAndKeepsTheBands) {
+  const WindowView view{kWindowSide, kWindowSide, Rect(16, 0, 96, 128), {1, 0, 0, 1}};
+  renderer->beginFrame(48, 64, {0, 0, 0, 1}, view);
+  EXPECT_EQ(renderer->targetSize(), (Size{48, 64}));
+  renderer->drawQuad(nullptr, quadAt(-20, -20, 200, 200, {0, 0, 255, 255}), BlendFunc::premultiplied());
+  renderer->clear({0, 0, 0, 1});
+  renderer->pushScissor(Rect(0, 0, 24, 64));   // the frame's left half
+  renderer->drawQuad(nullptr, quadAt(-20, -20, 200, 200, {255, 255, 255, 255}), BlendFunc::premultiplied());
+  renderer->popScissor();
+  renderer->drawQuad(nullptr, quadAt(46, 62, 10, 10, {0, 255, 0, 255}), BlendFunc::premultiplied());   // past the corner
+  struct Probe {
+    int x, y;
+    Rgba want;
+  };
+  const Probe probes[] = {
+      {4, 64, {255, 0, 0, 255}},      // left band
+      {123, 64, {255, 0, 0, 255}},    // right band, the off-frame quads kept out of it
+      {17, 2, {255, 255, 255, 255}},  // frame (0, 1), scissored in
+      {63, 126, {255, 255, 255, 255}},
+      {65, 64, {0, 0, 0, 255}},       // past the scissor: cleared, the blue gone
+      {110, 126, {0, 255, 0, 255}},   // the frame's far corner
+  };
+  renderer->flush();
+  for (const Probe& p : probes) EXPECT_TRUE(near(pixelAt(*renderer, p.x, p.y), p.want, 0)) << p.x << "," << p.y;
+  renderer->endFrame();
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -73,7 +73,7 @@ test('the splash gives way to the main screen, and taps go play -> map -> story 
   await page.context().close();
 });
 
-test('a desktop-sized page is letterboxed at 3:4, a phone-sized one is filled', async () => {
+test('a desktop-sized page is letterboxed at 3:4, and so is a phone-sized one', async () => {
   const wide = await newPage(browser, { width: 1280, height: 720 });
   await wide.goto(server.url);
   await waitReady(wide);
@@ -86,7 +86,8 @@ test('a desktop-sized page is letterboxed at 3:4, a phone-sized one is filled', 
   await phone.goto(server.url);
   await waitReady(phone);
   const p = await phone.locator('#canvas').boundingBox();
-  assert.deepEqual([p.x, p.y, p.width, p.height], [0, 0, 390, 844]);
+  // The layout holds only at 3:4 (README, "The frame"): bands above and below.
+  assert.deepEqual([p.x, p.y, p.width, p.height], [0, 162, 390, 520]);
   await phone.context().close();
 });
 
