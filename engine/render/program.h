@@ -38,6 +38,11 @@ class Program {
   void setUniformFloat(int location, float v) const;
   void setUniformVec4(int location, const float* v4) const;
   void setUniformInt(int location, int v) const;
+  // The renderer trims quads to the part of their texture that is not transparent, which
+  // holds only for programs that draw nothing (0, 0, 0, 0) where the texel is transparent,
+  // as a colour matrix or a tint does. A program that draws there says so.
+  void setDrawsOutsideTexture(bool outside) { drawsOutsideTexture_ = outside; }
+  bool drawsOutsideTexture() const { return drawsOutsideTexture_; }
 
  private:
   friend class Renderer;
@@ -49,6 +54,7 @@ class Program {
   int projectionLocation_ = -1;
   uint64_t projectionStamp_ = 0;
   void* context_ = nullptr;   // the GL context the name belongs to
+  bool drawsOutsideTexture_ = false;
 };
 
 using ProgramPtr = std::shared_ptr<Program>;
