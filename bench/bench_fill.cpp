@@ -6,10 +6,12 @@
 //   - `ratio trimmed/untrimmed SCENE: X`: the median frame (step, draw, glFinish) with
 //     trimming on over off, the two taken in turns in one run so the machine's noise falls on
 //     both alike.
+// Scene names on the command line run only those (`bench_fill wedding`, for a profile).
 // The rasteriser runs on LP_NUM_THREADS=2 (a small machine's llvmpipe) unless the
 // environment says otherwise; it is read when the context is made, so it is set first.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -65,13 +67,15 @@ double fillOfFrame(scenebench::Session& s, eng::Renderer& renderer) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "2", 0);
   scenebench::Session& s = scenebench::Session::get(768, 1024);
   eng::Renderer& renderer = *s.engine().renderer();
   std::printf("rasteriser threads (LP_NUM_THREADS): %s, %d frames each way per scene\n", getenv("LP_NUM_THREADS"),
               kPairs);
+  const std::vector<std::string> only(argv + 1, argv + argc);
   for (const Case& c : cases()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
     s.reset();
     renderer.setTrimming(true);
     s.engine().director().replaceScene(c.make());
