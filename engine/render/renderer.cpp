@@ -44,6 +44,9 @@ namespace {
 // 16-bit indices reach 65536 vertices; 8192 quads stay well inside.
 constexpr size_t kMaxQuads = 8192;
 
+// The largest cell a page takes: the largest picture with its border.
+constexpr int kScratchSide = AtlasLimits{}.maxPictureSide + 2 * kAtlasBorder;
+
 // Every projection gets a fresh number, shared across renderers, so that a program knows
 // whether the matrix it holds is the current one.
 std::atomic<uint64_t> gProjectionStamp{0};
@@ -211,7 +214,8 @@ struct Renderer::Impl {
   AtlasPages atlas{AtlasLimits{}, [this](const Texture2D& picture, const Texture2D& page, int x, int y) {
                      return copyIntoPage(picture, page, x, y);
                    }};
-  GLuint pageFramebuffer = 0, pageVbo = 0;
+  RenderTargetPtr pageScratch;   // what pictures are copied into pages through
+  GLuint pageVbo = 0;
 
   // Everything appended since the last submit, and the batch still open at its end.
   std::vector<Vertex> vertices;
@@ -412,46 +416,66 @@ struct Renderer::Impl {
     quads = batchStart = 0;
   }
 
-  // Draws the picture into its page cell, unblended: texel centres land on pixel centres, and
-  // the quad reaches one texel past the picture on every side, where clamp-to-edge repeats
-  // the edge. Immediately, between recorded batches: those are sent later and sample the
-  // cell filled. Leaves the current target, projection and buffers as they were.
+  // Fills the picture's page cell: the picture drawn unblended into a scratch target (texel
+  // centres land on pixel centres, and the quad reaches one texel past the picture on every
+  // side, where clamp-to-edge repeats the edge), read back and uploaded into the page. Never
+  // by drawing into the page itself: llvmpipe stalls the first draw of every frame that
+  // samples a texture which has been drawn into (the wedding lost a whole frame's raster
+  // time there on one thread), while an uploaded page samples like any picture. Immediately,
+  // between recorded batches: those are sent later and sample the cell filled. Leaves the
+  // current target, projection and buffers as they were.
   bool copyIntoPage(const Texture2D& picture, const Texture2D& page, int x, int y) {
     Program* program = textureOnly ? textureOnly.get() : standard.get();
     if (!program || !known) return false;
-    if (!pageFramebuffer) glGenFramebuffers(1, &pageFramebuffer);
-    if (!pageVbo) glGenBuffers(1, &pageVbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, pageFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.glName(), 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-      const int w = picture.pixelsWide(), h = picture.pixelsHigh(), b = kAtlasBorder;
-      const float x0 = float(x), y0 = float(y), x1 = float(x + w + 2 * b), y1 = float(y + h + 2 * b);
-      const float u0 = -float(b) / float(w), u1 = float(w + b) / float(w);
-      const float v0 = -float(b) / float(h), v1 = float(h + b) / float(h);
-      const Color4B white{255, 255, 255, 255};
-      const Vertex cell[4] = {{x0, y0, white, u0, v0}, {x1, y0, white, u1, v0}, {x0, y1, white, u0, v1},
-                              {x1, y1, white, u1, v1}};
-      const int savedWidth = width, savedHeight = height;
-      glViewport(0, 0, page.pixelsWide(), page.pixelsHigh());
-      setProjection(page.pixelsWide(), page.pixelsHigh());
-      useProgram(*program);
-      setTexture(picture.glName());
-      setBlend(BlendFunc::disabled());
-      setMask(kAllChannels);
-      setScissor(false, {});
-      glBindBuffer(GL_ARRAY_BUFFER, pageVbo);
-      glBufferData(GL_ARRAY_BUFFER, sizeof cell, cell, GL_STREAM_DRAW);
-      pointAttributes(pageVbo);
-      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-      pointAttributes(vbo);
-      glViewport(0, 0, savedWidth, savedHeight);
-      setProjection(savedWidth, savedHeight);
+    const int b = kAtlasBorder, cw = picture.pixelsWide() + 2 * b, ch = picture.pixelsHigh() + 2 * b;
+    if (!pageScratch) {
+      pageScratch = RenderTarget::create(kScratchSide, kScratchSide);
+      if (!pageScratch) {
+        log("atlas: no scratch target to copy pictures through; pictures keep their own textures");
+        return false;
+      }
     }
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    if (cw > pageScratch->width() || ch > pageScratch->height()) {
+      log("atlas: a %dx%d picture is larger than a page cell can be; it keeps its own texture", cw - 2 * b, ch - 2 * b);
+      return false;
+    }
+    if (!pageVbo) glGenBuffers(1, &pageVbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, pageScratch->framebuffer());
+    const int w = picture.pixelsWide(), h = picture.pixelsHigh();
+    const float x1 = float(cw), y1 = float(ch);
+    const float u0 = -float(b) / float(w), u1 = float(w + b) / float(w);
+    const float v0 = -float(b) / float(h), v1 = float(h + b) / float(h);
+    const Color4B white{255, 255, 255, 255};
+    const Vertex cell[4] = {{0, 0, white, u0, v0}, {x1, 0, white, u1, v0}, {0, y1, white, u0, v1},
+                            {x1, y1, white, u1, v1}};
+    const int savedWidth = width, savedHeight = height;
+    glViewport(0, 0, pageScratch->width(), pageScratch->height());
+    setProjection(pageScratch->width(), pageScratch->height());
+    useProgram(*program);
+    setTexture(picture.glName());
+    setBlend(BlendFunc::disabled());
+    setMask(kAllChannels);
+    setScissor(false, {});
+    glBindBuffer(GL_ARRAY_BUFFER, pageVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof cell, cell, GL_STREAM_DRAW);
+    pointAttributes(pageVbo);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    pointAttributes(vbo);
+    // Rows come back bottom-up, cell row 0 first: the order the page takes them in.
+    std::vector<uint8_t> texels(size_t(cw) * ch * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (!complete) log("atlas: a %dx%d page cannot be drawn into; pictures keep their own textures", page.pixelsWide(), page.pixelsHigh());
-    return complete;
+    glViewport(0, 0, savedWidth, savedHeight);
+    setProjection(savedWidth, savedHeight);
+    setTexture(page.glName());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
+      log("atlas: a %dx%d picture could not be copied into its page (GL error 0x%x); it keeps its own texture", w, h, err);
+      return false;
+    }
+    return true;
   }
 
   // Where drawing lands in the current target: the target, within the scissor in force.
@@ -526,7 +550,6 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &impl_->vbo);
   glDeleteBuffers(1, &impl_->ibo);
   if (impl_->pageVbo) glDeleteBuffers(1, &impl_->pageVbo);
-  if (impl_->pageFramebuffer) glDeleteFramebuffers(1, &impl_->pageFramebuffer);
 }
 
 void Renderer::invalidateState() {
