@@ -43,6 +43,10 @@ class Program {
   // as a colour matrix or a tint does. A program that draws there says so.
   void setDrawsOutsideTexture(bool outside) { drawsOutsideTexture_ = outside; }
   bool drawsOutsideTexture() const { return drawsOutsideTexture_; }
+  // A program whose alpha is its texel's (a colour matrix on rgb) says so: its quads of
+  // opaque pictures then draw without blending, as the standard program's do.
+  void setKeepsTextureAlpha(bool keeps) { keepsTextureAlpha_ = keeps; }
+  bool keepsTextureAlpha() const { return keepsTextureAlpha_; }
 
  private:
   friend class Renderer;
@@ -55,6 +59,7 @@ class Program {
   uint64_t projectionStamp_ = 0;
   void* context_ = nullptr;   // the GL context the name belongs to
   bool drawsOutsideTexture_ = false;
+  bool keepsTextureAlpha_ = false;
 };
 
 using ProgramPtr = std::shared_ptr<Program>;

@@ -636,7 +636,8 @@ void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t cou
   im.batchPicture = texture ? texture->id() : 0;
   im.batchBlend = blend;
   im.batchState = state;
-  const bool opaquePicture = texture && !texture->hasAlpha() && !state && blend == BlendFunc::premultiplied();
+  const bool keepsAlpha = !state || (state->program() && state->program()->keepsTextureAlpha());
+  const bool opaquePicture = texture && !texture->hasAlpha() && keepsAlpha && blend == BlendFunc::premultiplied();
   while (count > 0) {
     if (im.quads == kMaxQuads) flush();
     const size_t n = std::min(count, kMaxQuads - im.quads);

@@ -198,7 +198,9 @@ TEST_F(TrimTest, ATrimmedPictureDrawsTheSamePixelsAsTheWholeQuad) {
     // The visible box (15 x 10 texels with its margin) of the picture's 24 x 16.
     const double whole = std::fabs(double(c.at.a) * c.at.d - double(c.at.b) * c.at.c) * w * h;
     const bool wholePicture = w == 24.f && h == 16.f;
-    if (wholePicture) EXPECT_NEAR(fill, whole * (15.0 * 10.0) / (24.0 * 16.0), whole * 1e-3);
+    if (wholePicture) {
+      EXPECT_NEAR(fill, whole * (15.0 * 10.0) / (24.0 * 16.0), whole * 1e-3);
+    }
   }
 }
 
