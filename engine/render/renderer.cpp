@@ -190,12 +190,44 @@ PixelBounds boundsOf(const Quad& q) {
           std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
 }
 
-// The two triangles the quad is drawn as.
-double areaOf(const Quad& q) {
-  const auto cross = [](const Vertex& o, const Vertex& a, const Vertex& b) {
-    return double(a.x - o.x) * double(b.y - o.y) - double(a.y - o.y) * double(b.x - o.x);
+// The area of a triangle's part within the box: the triangle clipped by each side in turn
+// (a convex polygon of at most seven corners), then the shoelace sum.
+double clippedArea(const Vertex& a, const Vertex& b, const Vertex& c, const PixelBounds& box) {
+  struct P {
+    double x, y;
   };
-  return 0.5 * (std::fabs(cross(q.bl, q.br, q.tl)) + std::fabs(cross(q.tr, q.tl, q.br)));
+  P poly[8] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}, next[8];
+  int n = 3;
+  const auto clip = [&](auto inside, auto cut) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const P& p = poly[i];
+      const P& q = poly[(i + 1) % n];
+      const bool pin = inside(p), qin = inside(q);
+      if (pin) next[m++] = p;
+      if (pin != qin) next[m++] = cut(p, q);
+    }
+    n = m;
+    std::copy(next, next + m, poly);
+  };
+  const auto atX = [](double x) {
+    return [x](const P& p, const P& q) { return P{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+  };
+  const auto atY = [](double y) {
+    return [y](const P& p, const P& q) { return P{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+  };
+  clip([&](const P& p) { return p.x >= box.x0; }, atX(box.x0));
+  clip([&](const P& p) { return p.x <= box.x1; }, atX(box.x1));
+  clip([&](const P& p) { return p.y >= box.y0; }, atY(box.y0));
+  clip([&](const P& p) { return p.y <= box.y1; }, atY(box.y1));
+  double twice = 0;
+  for (int i = 0; i < n; ++i) twice += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
+  return 0.5 * std::fabs(twice);
+}
+
+// What the rasteriser fills of the quad: its two triangles within the box.
+double areaOf(const Quad& q, const PixelBounds& box) {
+  return clippedArea(q.bl, q.br, q.tl, box) + clippedArea(q.tr, q.tl, q.br, box);
 }
 
 TexelBox unite(const TexelBox& a, const TexelBox& b) {
@@ -496,7 +528,7 @@ struct Renderer::Impl {
     const PixelBounds clip = drawable();
     TexelBox covered;
     for (size_t i = 0; i < count; ++i) {
-      filledArea += areaOf(q[i]);
+      filledArea += areaOf(q[i], clip);
       if (!targetTexture) continue;
       const PixelBounds b = boundsOf(q[i]);
       const TexelBox box{int(std::floor(std::max(b.x0, clip.x0))) - 1, int(std::floor(std::max(b.y0, clip.y0))) - 1,

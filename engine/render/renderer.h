@@ -109,7 +109,8 @@ class Renderer {
 
   int drawCalls() const { return drawCalls_; }   // since the last beginFrame
   // Quads sent on since the last beginFrame, and their area in pixels of the targets they
-  // went to: the fill, by which a software rasteriser's frame is bound.
+  // went to, within the target and its scissor: the fill, by which a software rasteriser's
+  // frame is bound.
   int quadsDrawn() const;
   double filledArea() const;
 

@@ -122,12 +122,13 @@ TEST_F(TrimTest, QuadsThatCannotShowAreNotSent) {
     });
     EXPECT_EQ(renderer->quadsDrawn(), c.quads) << c.name;   // the trimmed frame's, drawn last
   }
-  // Off, everything is sent.
+  // Off, everything is sent; the fill counts only what lands on the target.
   renderer->setTrimming(false);
   renderer->beginFrame(kWindowSide, kWindowSide);
   renderer->drawQuad(red.get(), quadAt(-20, 10, 20, 8, {0, 0, 0, 0}), BlendFunc::premultiplied());
-  EXPECT_EQ(renderer->quadsDrawn(), 1);
-  EXPECT_EQ(renderer->filledArea(), 160.0);
+  renderer->drawQuad(red.get(), quadAt(-10, 124, 20, 8, {0, 0, 0, 0}), BlendFunc::premultiplied());
+  EXPECT_EQ(renderer->quadsDrawn(), 2);
+  EXPECT_EQ(renderer->filledArea(), 10.0 * 4.0);
   renderer->endFrame();
 }
 
