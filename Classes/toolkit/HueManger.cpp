@@ -110,6 +110,8 @@ eng::ProgramStatePtr HueManger::getHueGLProgramState(float degrees) {
       eng::log("HueManger: hue program failed to build, sprite drawn without tint");
       return nullptr;
     }
+    // The rotation touches rgb only: opaque pictures may draw unblended.
+    program->setKeepsTextureAlpha(true);
     cache.add(kProgramKey, program);
   }
   auto state = std::make_shared<eng::ProgramState>(program);

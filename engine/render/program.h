@@ -38,6 +38,15 @@ class Program {
   void setUniformFloat(int location, float v) const;
   void setUniformVec4(int location, const float* v4) const;
   void setUniformInt(int location, int v) const;
+  // The renderer trims quads to the part of their texture that is not transparent, which
+  // holds only for programs that draw nothing (0, 0, 0, 0) where the texel is transparent,
+  // as a colour matrix or a tint does. A program that draws there says so.
+  void setDrawsOutsideTexture(bool outside) { drawsOutsideTexture_ = outside; }
+  bool drawsOutsideTexture() const { return drawsOutsideTexture_; }
+  // A program whose alpha is its texel's (a colour matrix on rgb) says so: its quads of
+  // opaque pictures then draw without blending, as the standard program's do.
+  void setKeepsTextureAlpha(bool keeps) { keepsTextureAlpha_ = keeps; }
+  bool keepsTextureAlpha() const { return keepsTextureAlpha_; }
 
  private:
   friend class Renderer;
@@ -49,6 +58,8 @@ class Program {
   int projectionLocation_ = -1;
   uint64_t projectionStamp_ = 0;
   void* context_ = nullptr;   // the GL context the name belongs to
+  bool drawsOutsideTexture_ = false;
+  bool keepsTextureAlpha_ = false;
 };
 
 using ProgramPtr = std::shared_ptr<Program>;

@@ -12,6 +12,12 @@
 // the default blend (then blending is switched off: the same pixels, no read of the target)
 // and whether all its vertex colours were opaque white (then the texture-only program draws
 // it). Both are properties of a batch, never reasons to start one.
+// Fill, not vertices, bounds a frame on a software rasteriser, and most of a dressed
+// character's full-frame layers is transparent margin: so before a quad is recorded it is
+// dropped when nothing of it can show and shrunk to its texture's visible box otherwise
+// (trimming). Both keep every pixel: a transparent source leaves the target alone under the
+// blends where this is done, and a trimmed quad keeps each pixel's coordinates, because it is
+// cut only from parallelograms whose coordinates run along their edges.
 #include "engine/render/renderer.h"
 
 #include <GLES2/gl2.h>
@@ -20,7 +26,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/render/atlas.h"
@@ -35,6 +43,9 @@ namespace {
 
 // 16-bit indices reach 65536 vertices; 8192 quads stay well inside.
 constexpr size_t kMaxQuads = 8192;
+
+// The largest cell a page takes: the largest picture with its border.
+constexpr int kScratchSide = AtlasLimits{}.maxPictureSide + 2 * kAtlasBorder;
 
 // Every projection gets a fresh number, shared across renderers, so that a program knows
 // whether the matrix it holds is the current one.
@@ -76,6 +87,155 @@ bool withinPicture(const Quad* quads, size_t count) {
 
 bool isOpaqueWhite(const Color4B& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
+bool trimmingByDefault() {
+  const char* value = std::getenv("VELMORA_TRIM");
+  return !(value && std::strcmp(value, "0") == 0);
+}
+
+// Under these blends a source of (0, 0, 0, 0) leaves the target as it is, whatever the source
+// factor and the colour mask.
+bool clearSourceLeavesTarget(BlendFunc b) {
+  return b.dst == BlendFactor::One || b.dst == BlendFactor::OneMinusSrcAlpha || b.dst == BlendFactor::OneMinusSrcColor;
+}
+
+// The standard programs multiply the texel by the vertex colour: a colour of zero draws a
+// transparent source, and so does zero alpha where the blend weights the source by it.
+bool colourHides(const Quad& q, BlendFunc blend) {
+  bool zero = true, noAlpha = true;
+  for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+    zero = zero && v->color.r == 0 && v->color.g == 0 && v->color.b == 0 && v->color.a == 0;
+    noAlpha = noAlpha && v->color.a == 0;
+  }
+  return zero || (noAlpha && blend.src == BlendFactor::SrcAlpha);
+}
+
+// A texture's visible box in texture coordinates. A side at the texture's edge reaches
+// beyond it: clamp-to-edge repeats the edge texels there.
+struct CoordBox {
+  float u0, v0, u1, v1;
+};
+
+CoordBox coordBox(const TexelBox& b, int width, int height) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const float w = float(width), h = float(height);
+  return {b.x0 <= 0 ? -inf : float(b.x0) / w, b.y0 <= 0 ? -inf : float(b.y0) / h,
+          b.x1 >= width ? inf : float(b.x1) / w, b.y1 >= height ? inf : float(b.y1) / h};
+}
+
+// In double: the corners of a cut quad are worked out from the whole one's, and the less
+// they are off, the closer the rasteriser's coordinates at each pixel stay to the uncut ones.
+struct Span {
+  double lo = 0, hi = 1;
+};
+
+// The part of [0, 1] where start + step * s lies in [lo, hi]; false when there is none.
+bool clipSpan(double start, double step, double lo, double hi, Span& span) {
+  if (step == 0) return start >= lo && start <= hi;
+  double a = (lo - start) / step, b = (hi - start) / step;
+  if (a > b) std::swap(a, b);
+  span.lo = std::max(0.0, a);
+  span.hi = std::min(1.0, b);
+  return span.lo < span.hi;
+}
+
+bool sameColour(const Color4B& a, const Color4B& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Shrinks the quad to the part whose texture coordinates fall in the box; false when no part
+// does. A quad that cannot be cut without changing its pixels' coordinates (not a
+// parallelogram, coordinates not along its edges, colours that differ) is kept whole.
+bool trimToBox(Quad& q, const CoordBox& box) {
+  const Vertex &bl = q.bl, &br = q.br, &tl = q.tl, &tr = q.tr;
+  const float uMin = std::min({bl.u, br.u, tl.u, tr.u}), uMax = std::max({bl.u, br.u, tl.u, tr.u});
+  const float vMin = std::min({bl.v, br.v, tl.v, tr.v}), vMax = std::max({bl.v, br.v, tl.v, tr.v});
+  // Every sample lies within the corners' coordinates, whatever the shape.
+  if (uMax < box.u0 || uMin > box.u1 || vMax < box.v0 || vMin > box.v1) return false;
+  if (uMin >= box.u0 && uMax <= box.u1 && vMin >= box.v0 && vMax <= box.v1) return true;
+
+  constexpr float kPixelSlack = 1e-3f, kCoordSlack = 1e-6f;
+  const bool parallelogram = std::fabs(bl.x + tr.x - br.x - tl.x) <= kPixelSlack &&
+                             std::fabs(bl.y + tr.y - br.y - tl.y) <= kPixelSlack &&
+                             std::fabs(bl.u + tr.u - br.u - tl.u) <= kCoordSlack &&
+                             std::fabs(bl.v + tr.v - br.v - tl.v) <= kCoordSlack;
+  if (!parallelogram || !sameColour(bl.color, br.color) || !sameColour(bl.color, tl.color) ||
+      !sameColour(bl.color, tr.color))
+    return true;
+  // s runs from bl to br, t from bl to tl.
+  const double su = double(br.u) - bl.u, sv = double(br.v) - bl.v, tu = double(tl.u) - bl.u, tv = double(tl.v) - bl.v;
+  Span s, t;
+  bool shows;
+  if (sv == 0 && tu == 0)
+    shows = clipSpan(bl.u, su, box.u0, box.u1, s) && clipSpan(bl.v, tv, box.v0, box.v1, t);
+  else if (su == 0 && tv == 0)   // a frame turned a quarter in its page
+    shows = clipSpan(bl.v, sv, box.v0, box.v1, s) && clipSpan(bl.u, tu, box.u0, box.u1, t);
+  else
+    return true;
+  if (!shows) return false;
+  if (s.lo == 0 && s.hi == 1 && t.lo == 0 && t.hi == 1) return true;
+  // Weights of the four corners: exact at the corners themselves.
+  const auto at = [&](double ss, double tt) {
+    const double w00 = (1 - ss) * (1 - tt), w10 = ss * (1 - tt), w01 = (1 - ss) * tt, w11 = ss * tt;
+    const auto mix = [&](float Vertex::*f) { return float(w00 * bl.*f + w10 * br.*f + w01 * tl.*f + w11 * tr.*f); };
+    return Vertex{mix(&Vertex::x), mix(&Vertex::y), bl.color, mix(&Vertex::u), mix(&Vertex::v)};
+  };
+  q = Quad{at(s.lo, t.lo), at(s.hi, t.lo), at(s.lo, t.hi), at(s.hi, t.hi)};
+  return true;
+}
+
+struct PixelBounds {
+  float x0, y0, x1, y1;
+};
+
+PixelBounds boundsOf(const Quad& q) {
+  return {std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+          std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
+}
+
+// The area of a triangle's part within the box: the triangle clipped by each side in turn
+// (a convex polygon of at most seven corners), then the shoelace sum.
+double clippedArea(const Vertex& a, const Vertex& b, const Vertex& c, const PixelBounds& box) {
+  struct P {
+    double x, y;
+  };
+  P poly[8] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}, next[8];
+  int n = 3;
+  const auto clip = [&](auto inside, auto cut) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const P& p = poly[i];
+      const P& q = poly[(i + 1) % n];
+      const bool pin = inside(p), qin = inside(q);
+      if (pin) next[m++] = p;
+      if (pin != qin) next[m++] = cut(p, q);
+    }
+    n = m;
+    std::copy(next, next + m, poly);
+  };
+  const auto atX = [](double x) {
+    return [x](const P& p, const P& q) { return P{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+  };
+  const auto atY = [](double y) {
+    return [y](const P& p, const P& q) { return P{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+  };
+  clip([&](const P& p) { return p.x >= box.x0; }, atX(box.x0));
+  clip([&](const P& p) { return p.x <= box.x1; }, atX(box.x1));
+  clip([&](const P& p) { return p.y >= box.y0; }, atY(box.y0));
+  clip([&](const P& p) { return p.y <= box.y1; }, atY(box.y1));
+  double twice = 0;
+  for (int i = 0; i < n; ++i) twice += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
+  return 0.5 * std::fabs(twice);
+}
+
+// What the rasteriser fills of the quad: its two triangles within the box.
+double areaOf(const Quad& q, const PixelBounds& box) {
+  return clippedArea(q.bl, q.br, q.tl, box) + clippedArea(q.tr, q.tl, q.br, box);
+}
+
+TexelBox unite(const TexelBox& a, const TexelBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -86,7 +246,8 @@ struct Renderer::Impl {
   AtlasPages atlas{AtlasLimits{}, [this](const Texture2D& picture, const Texture2D& page, int x, int y) {
                      return copyIntoPage(picture, page, x, y);
                    }};
-  GLuint pageFramebuffer = 0, pageVbo = 0;
+  RenderTargetPtr pageScratch;   // what pictures are copied into pages through
+  GLuint pageVbo = 0;
 
   // Everything appended since the last submit, and the batch still open at its end.
   std::vector<Vertex> vertices;
@@ -109,17 +270,24 @@ struct Renderer::Impl {
   };
   std::vector<Batch> batches;
 
+  bool trim = true;
+  std::vector<Quad> kept;   // the quads of one drawQuads call that show
+  int quadsDrawn = 0;
+  double filledArea = 0;
+
   // What is asked for.
   Mask mask = kAllChannels;
   std::vector<Rect> scissors;
   int width = 0, height = 0;
   GLuint framebuffer = 0;
+  const Texture2D* targetTexture = nullptr;   // the pushed target's, null on the window
   uint64_t projection = 0;
   // The default framebuffer's frame in the drawable; off: the frame is the drawable.
   bool windowed = false;
   WindowView window;
   struct Frame {
     GLuint framebuffer;
+    const Texture2D* texture;
     int width, height;
     std::vector<Rect> scissors;
     uint64_t projection;
@@ -302,46 +470,97 @@ struct Renderer::Impl {
     quads = batchStart = 0;
   }
 
-  // Draws the picture into its page cell, unblended: texel centres land on pixel centres, and
-  // the quad reaches one texel past the picture on every side, where clamp-to-edge repeats
-  // the edge. Immediately, between recorded batches: those are sent later and sample the
-  // cell filled. Leaves the current target, projection and buffers as they were.
+  // Fills the picture's page cell: the picture drawn unblended into a scratch target (texel
+  // centres land on pixel centres, and the quad reaches one texel past the picture on every
+  // side, where clamp-to-edge repeats the edge), read back and uploaded into the page. Never
+  // by drawing into the page itself: llvmpipe stalls the first draw of every frame that
+  // samples a texture which has been drawn into (the wedding lost a whole frame's raster
+  // time there on one thread), while an uploaded page samples like any picture. Immediately,
+  // between recorded batches: those are sent later and sample the cell filled. Leaves the
+  // current target, projection and buffers as they were.
   bool copyIntoPage(const Texture2D& picture, const Texture2D& page, int x, int y) {
     Program* program = textureOnly ? textureOnly.get() : standard.get();
     if (!program || !known) return false;
-    if (!pageFramebuffer) glGenFramebuffers(1, &pageFramebuffer);
-    if (!pageVbo) glGenBuffers(1, &pageVbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, pageFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.glName(), 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-      const int w = picture.pixelsWide(), h = picture.pixelsHigh(), b = kAtlasBorder;
-      const float x0 = float(x), y0 = float(y), x1 = float(x + w + 2 * b), y1 = float(y + h + 2 * b);
-      const float u0 = -float(b) / float(w), u1 = float(w + b) / float(w);
-      const float v0 = -float(b) / float(h), v1 = float(h + b) / float(h);
-      const Color4B white{255, 255, 255, 255};
-      const Vertex cell[4] = {{x0, y0, white, u0, v0}, {x1, y0, white, u1, v0}, {x0, y1, white, u0, v1},
-                              {x1, y1, white, u1, v1}};
-      const int savedWidth = width, savedHeight = height;
-      glViewport(0, 0, page.pixelsWide(), page.pixelsHigh());
-      setProjection(page.pixelsWide(), page.pixelsHigh());
-      useProgram(*program);
-      setTexture(picture.glName());
-      setBlend(BlendFunc::disabled());
-      setMask(kAllChannels);
-      setScissor(false, {});
-      glBindBuffer(GL_ARRAY_BUFFER, pageVbo);
-      glBufferData(GL_ARRAY_BUFFER, sizeof cell, cell, GL_STREAM_DRAW);
-      pointAttributes(pageVbo);
-      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-      pointAttributes(vbo);
-      setProjection(savedWidth, savedHeight);
-      applyViewport();
+    const int b = kAtlasBorder, cw = picture.pixelsWide() + 2 * b, ch = picture.pixelsHigh() + 2 * b;
+    if (!pageScratch) {
+      pageScratch = RenderTarget::create(kScratchSide, kScratchSide);
+      if (!pageScratch) {
+        log("atlas: no scratch target to copy pictures through; pictures keep their own textures");
+        return false;
+      }
     }
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    if (cw > pageScratch->width() || ch > pageScratch->height()) {
+      log("atlas: a %dx%d picture is larger than a page cell can be; it keeps its own texture", cw - 2 * b, ch - 2 * b);
+      return false;
+    }
+    if (!pageVbo) glGenBuffers(1, &pageVbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, pageScratch->framebuffer());
+    const int w = picture.pixelsWide(), h = picture.pixelsHigh();
+    const float x1 = float(cw), y1 = float(ch);
+    const float u0 = -float(b) / float(w), u1 = float(w + b) / float(w);
+    const float v0 = -float(b) / float(h), v1 = float(h + b) / float(h);
+    const Color4B white{255, 255, 255, 255};
+    const Vertex cell[4] = {{0, 0, white, u0, v0}, {x1, 0, white, u1, v0}, {0, y1, white, u0, v1},
+                            {x1, y1, white, u1, v1}};
+    const int savedWidth = width, savedHeight = height;
+    glViewport(0, 0, pageScratch->width(), pageScratch->height());
+    setProjection(pageScratch->width(), pageScratch->height());
+    useProgram(*program);
+    setTexture(picture.glName());
+    setBlend(BlendFunc::disabled());
+    setMask(kAllChannels);
+    setScissor(false, {});
+    glBindBuffer(GL_ARRAY_BUFFER, pageVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof cell, cell, GL_STREAM_DRAW);
+    pointAttributes(pageVbo);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    pointAttributes(vbo);
+    // Rows come back bottom-up, cell row 0 first: the order the page takes them in.
+    std::vector<uint8_t> texels(size_t(cw) * ch * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (!complete) log("atlas: a %dx%d page cannot be drawn into; pictures keep their own textures", page.pixelsWide(), page.pixelsHigh());
-    return complete;
+    setProjection(savedWidth, savedHeight);
+    applyViewport();
+    setTexture(page.glName());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
+      log("atlas: a %dx%d picture could not be copied into its page (GL error 0x%x); it keeps its own texture", w, h, err);
+      return false;
+    }
+    return true;
+  }
+
+  // Where drawing lands in the current target: the target, within the scissor in force.
+  PixelBounds drawable() const {
+    PixelBounds b{0.f, 0.f, float(width), float(height)};
+    if (!scissors.empty()) {
+      const ScissorBox box = toBox(scissors.back());
+      b = {std::max(b.x0, float(box.x)), std::max(b.y0, float(box.y)), std::min(b.x1, float(box.x + box.w)),
+           std::min(b.y1, float(box.y + box.h))};
+    }
+    return b;
+  }
+
+  // Counts the quads about to be recorded and grows a render target's box by what they cover
+  // (every pixel whose centre they hold, and a texel beyond it for bilinear sampling).
+  void account(const Quad* q, size_t count) {
+    quadsDrawn += int(count);
+    const PixelBounds clip = drawable();
+    TexelBox covered;
+    for (size_t i = 0; i < count; ++i) {
+      filledArea += areaOf(q[i], clip);
+      if (!targetTexture) continue;
+      const PixelBounds b = boundsOf(q[i]);
+      const TexelBox box{int(std::floor(std::max(b.x0, clip.x0))) - 1, int(std::floor(std::max(b.y0, clip.y0))) - 1,
+                         int(std::ceil(std::min(b.x1, clip.x1))) + 1, int(std::ceil(std::min(b.y1, clip.y1))) + 1};
+      covered = unite(covered, box);
+    }
+    if (!targetTexture || covered.empty()) return;
+    const TexelBox within{std::max(0, covered.x0), std::max(0, covered.y0), std::min(width, covered.x1),
+                          std::min(height, covered.y1)};
+    if (!within.empty()) targetTexture->setVisibleBox(unite(targetTexture->visibleBox(), within));
   }
 
   void bindTarget(GLuint fbo, int w, int h) {
@@ -375,6 +594,8 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   im.standard = programs_.standardSprite();
   if (!im.standard) log("renderer: the standard sprite program is missing; nothing will be drawn");
   im.textureOnly = programs_.textureOnlySprite();
+  static const bool trimByDefault = trimmingByDefault();
+  im.trim = trimByDefault;
   im.forceState();
 }
 
@@ -383,7 +604,6 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &impl_->vbo);
   glDeleteBuffers(1, &impl_->ibo);
   if (impl_->pageVbo) glDeleteBuffers(1, &impl_->pageVbo);
-  if (impl_->pageFramebuffer) glDeleteFramebuffers(1, &impl_->pageFramebuffer);
 }
 
 void Renderer::invalidateState() {
@@ -403,6 +623,8 @@ void Renderer::beginFrame(int width, int height, Color4F clearColor, const Windo
                   window.drawableHeight == height) &&
                 !window.view.isEmpty();
   drawCalls_ = 0;
+  im.quadsDrawn = 0;
+  im.filledArea = 0;
   im.atlas.beginFrame();
   if (!im.targets.empty()) {
     log("renderer: %zu render target(s) still pushed at the start of a frame; dropping them", im.targets.size());
@@ -410,6 +632,7 @@ void Renderer::beginFrame(int width, int height, Color4F clearColor, const Windo
   }
   im.scissors.clear();
   im.mask = kAllChannels;
+  im.targetTexture = nullptr;
   im.bindTarget(0, width, height);
   if (im.windowed) {
     im.setMask(kAllChannels);
@@ -438,6 +661,32 @@ void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t cou
   if (count == 0 || !quads) return;
   Impl& im = *impl_;
   if (!texture) texture = whiteTexture();
+  if (im.trim) {
+    const bool clearLeaves = clearSourceLeavesTarget(blend);
+    const Program* program = state ? state->program().get() : nullptr;
+    const bool byTexture = clearLeaves && !(program && program->drawsOutsideTexture());
+    const bool byColour = clearLeaves && !state;
+    CoordBox box{};
+    if (byTexture) {
+      const TexelBox texels = texture->visibleBox();
+      if (texels.empty()) return;
+      box = coordBox(texels, texture->pixelsWide(), texture->pixelsHigh());
+    }
+    const PixelBounds clip = im.drawable();
+    im.kept.clear();
+    for (size_t i = 0; i < count; ++i) {
+      Quad q = quads[i];
+      if (byColour && colourHides(q, blend)) continue;
+      if (byTexture && !trimToBox(q, box)) continue;
+      const PixelBounds b = boundsOf(q);
+      if (b.x1 <= clip.x0 || b.x0 >= clip.x1 || b.y1 <= clip.y0 || b.y0 >= clip.y1) continue;
+      im.kept.push_back(q);
+    }
+    if (im.kept.empty()) return;
+    quads = im.kept.data();
+    count = im.kept.size();
+  }
+  im.account(quads, count);
   // Custom programs keep their own texture: they may read the coordinates for more than the
   // texel lookup.
   const AtlasRegion* region = texture && !state && withinPicture(quads, count) ? im.atlas.regionFor(*texture) : nullptr;
@@ -455,7 +704,8 @@ void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t cou
   im.batchPicture = texture ? texture->id() : 0;
   im.batchBlend = blend;
   im.batchState = state;
-  const bool opaquePicture = texture && !texture->hasAlpha() && !state && blend == BlendFunc::premultiplied();
+  const bool keepsAlpha = !state || (state->program() && state->program()->keepsTextureAlpha());
+  const bool opaquePicture = texture && !texture->hasAlpha() && keepsAlpha && blend == BlendFunc::premultiplied();
   while (count > 0) {
     if (im.quads == kMaxQuads) flush();
     const size_t n = std::min(count, kMaxQuads - im.quads);
@@ -508,8 +758,9 @@ void Renderer::popScissor() {
 void Renderer::pushTarget(RenderTarget& target) {
   Impl& im = *impl_;
   flush();
-  im.targets.push_back({im.framebuffer, im.width, im.height, std::move(im.scissors), im.projection});
+  im.targets.push_back({im.framebuffer, im.targetTexture, im.width, im.height, std::move(im.scissors), im.projection});
   im.scissors.clear();
+  im.targetTexture = target.texture().get();
   im.bindTarget(target.framebuffer(), target.width(), target.height());
 }
 
@@ -522,6 +773,7 @@ void Renderer::popTarget() {
   flush();
   Impl::Frame frame = std::move(im.targets.back());
   im.targets.pop_back();
+  im.targetTexture = frame.texture;
   im.bindTarget(frame.framebuffer, frame.width, frame.height);
   im.scissors = std::move(frame.scissors);
 }
@@ -535,6 +787,10 @@ void Renderer::clear(Color4F color) {
   else im.setScissor(false, {});
   glClearColor(color.r, color.g, color.b, color.a);
   glClear(GL_COLOR_BUFFER_BIT);
+  if (im.targetTexture) {
+    const bool blank = color.r == 0.f && color.g == 0.f && color.b == 0.f && color.a == 0.f;
+    im.targetTexture->setVisibleBox(blank ? TexelBox{} : TexelBox{0, 0, im.width, im.height});
+  }
 }
 
 std::vector<uint8_t> Renderer::readPixels(int x, int y, int width, int height) {
@@ -557,6 +813,11 @@ const Texture2D* Renderer::whiteTexture() {
   }
   return impl_->white.get();
 }
+
+int Renderer::quadsDrawn() const { return impl_->quadsDrawn; }
+double Renderer::filledArea() const { return impl_->filledArea; }
+void Renderer::setTrimming(bool on) { impl_->trim = on; }
+bool Renderer::trimming() const { return impl_->trim; }
 
 Size Renderer::targetSize() const { return {float(impl_->width), float(impl_->height)}; }
 
@@ -593,6 +854,7 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
     glColorMask(mask[0], mask[1], mask[2], mask[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
+    t->texture_->setVisibleBox({});
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
   if (status != GL_FRAMEBUFFER_COMPLETE) {

@@ -9,6 +9,14 @@
 // (quads with the standard program and coordinates within the picture), so quads of many
 // pictures share a draw call. Quads of opaque pictures at full opacity with the default blend
 // draw without blending when their whole batch allows it.
+// Only what can show is sent on (trimming, on by default; VELMORA_TRIM=0 in the environment,
+// read once, or setTrimming(false) turns it off): a quad that lies outside the target or its
+// scissor, one whose colour is invisible (standard program, opacity 0), one whose texture
+// shows nothing in it, is dropped; the others shrink to their texture's visible box
+// (Texture2D::visibleBox), their coordinates following. Only under blends that leave the
+// target alone where the source is transparent, and only with programs that draw nothing
+// there (Program::drawsOutsideTexture). A render target's texture keeps the box of what was
+// drawn into it since its last clear, so a canvas is drawn only where it was painted.
 // Depends on: base, texture, program, atlas. Never includes the scene graph.
 #pragma once
 
@@ -111,6 +119,14 @@ class Renderer {
   void invalidateState();
 
   int drawCalls() const { return drawCalls_; }   // since the last beginFrame
+  // Quads sent on since the last beginFrame, and their area in pixels of the targets they
+  // went to, within the target and its scissor: the fill, by which a software rasteriser's
+  // frame is bound.
+  int quadsDrawn() const;
+  double filledArea() const;
+
+  void setTrimming(bool on);
+  bool trimming() const;
   Size targetSize() const;
 
  private:

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -39,6 +40,10 @@ bool premultiply(const uint8_t* src, uint8_t* dst, size_t pixels) {
   }
   return minAlpha < 255;
 }
+
+// One texel beyond what shows: a bilinear sample reaches half a texel, so samples outside the
+// grown box are transparent and quads trimmed to it keep their edges.
+constexpr int kVisibleMargin = 1;
 
 bool complete(const Image& image) {
   return !image.empty() && image.rgba.size() >= size_t(image.width) * image.height * 4;
@@ -90,6 +95,29 @@ void* currentContext() { return SDL_GL_GetCurrentContext(); }
 #endif
 }  // namespace gl_internal
 
+TexelBox visibleTexels(const uint8_t* rgba, int width, int height, int margin) {
+  if (!rgba || width <= 0 || height <= 0) return {};
+  const auto clearTexel = [rgba, width](int x, int y) {
+    uint32_t texel;
+    std::memcpy(&texel, rgba + (size_t(y) * width + x) * 4, 4);
+    return texel == 0;
+  };
+  int x0 = width, x1 = 0, y0 = height, y1 = 0;
+  for (int y = 0; y < height; ++y) {
+    int left = 0;
+    while (left < width && clearTexel(left, y)) ++left;
+    if (left == width) continue;
+    int right = width;
+    while (right > left && clearTexel(right - 1, y)) --right;
+    x0 = std::min(x0, left);
+    x1 = std::max(x1, right);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  if (x1 <= x0) return {};
+  return {std::max(0, x0 - margin), std::max(0, y0 - margin), std::min(width, x1 + margin), std::min(height, y1 + margin)};
+}
+
 uint64_t Texture2D::nextId() { return gIds.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void Texture2D::setUploadEnabled(bool enabled) { gUpload = enabled; }
@@ -115,6 +143,7 @@ std::shared_ptr<Texture2D> Texture2D::fromImage(const Image& image, const std::s
     return placeholder();
   }
   pre.hasAlpha = premultiply(image.rgba.data(), pre.pixels.rgba.data(), size_t(image.width) * image.height);
+  pre.box = visibleTexels(pre.pixels.rgba.data(), image.width, image.height, kVisibleMargin);
   t->uploadDecoded(pre);
   return t;
 }
@@ -143,7 +172,10 @@ void Texture2D::uploadDecoded(Prepared& prepared) const {
     name_ = upload(px.data(), kPlaceholderSide, kPlaceholderSide);
   } else {
     hasAlpha_ = prepared.hasAlpha;
-    if (image.width != width_ || image.height != height_)
+    // The box is in decoded texels; a picture whose header lied keeps the whole texture.
+    boxKnown_ = image.width == width_ && image.height == height_;
+    box_ = prepared.box;
+    if (!boxKnown_)
       log("texture: %s: decoded as %dx%d, its header said %dx%d", key_.c_str(), image.width, image.height, width_, height_);
     name_ = upload(image.rgba.data(), image.width, image.height);
   }
@@ -155,8 +187,11 @@ void Texture2D::uploadDecoded(Prepared& prepared) const {
 Texture2D::Prepared Texture2D::prepare(const std::string& path) {
   Prepared p;
   p.pixels = loadImageFile(path);
-  if (complete(p.pixels))
+  if (complete(p.pixels)) {
     p.hasAlpha = premultiply(p.pixels.rgba.data(), p.pixels.rgba.data(), size_t(p.pixels.width) * p.pixels.height);
+    p.box = p.hasAlpha ? visibleTexels(p.pixels.rgba.data(), p.pixels.width, p.pixels.height, kVisibleMargin)
+                       : TexelBox{0, 0, p.pixels.width, p.pixels.height};
+  }
   return p;
 }
 

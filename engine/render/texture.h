@@ -18,6 +18,18 @@
 
 namespace eng {
 
+// A box of texels, [x0, x1) x [y0, y1), rows in upload order (v = 0 is row 0).
+struct TexelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool operator==(const TexelBox&) const = default;
+};
+
+// The smallest box holding every texel that is not fully transparent (any byte non-zero of a
+// premultiplied texel), grown by `margin` texels on each side and kept within the image.
+// Empty when every texel is transparent.
+TexelBox visibleTexels(const uint8_t* rgba, int width, int height, int margin);
+
 class Texture2D {
  public:
   // Uploads the image (premultiplying its alpha). Linear filtering, clamp to edge.
@@ -58,6 +70,19 @@ class Texture2D {
   // textures count as having alpha: what is drawn into them is not known here; so does a
   // picture still waiting to be decoded.
   bool hasAlpha() const { return hasAlpha_; }
+  // Where anything can show: outside this box every texel is transparent, and so is every
+  // bilinear sample (the box keeps a one-texel margin). The whole texture until the pixels
+  // are known (a picture still waiting to be decoded, a logic-only texture).
+  TexelBox visibleBox() const {
+    if (pending_) load();
+    return boxKnown_ ? box_ : TexelBox{0, 0, width_, height_};
+  }
+  // For textures whose content changes (render targets): the renderer keeps the box of what
+  // was drawn into them since the last clear.
+  void setVisibleBox(TexelBox box) const {
+    box_ = box;
+    boxKnown_ = true;
+  }
   // Pictures keep the pixels they were uploaded with; render-target textures change.
   bool hasFixedContent() const { return fixedContent_; }
   // Unique for the life of the process (GL names are reused): lets the renderer remember a
@@ -70,6 +95,7 @@ class Texture2D {
   struct Prepared {
     Image pixels;
     bool hasAlpha = true;
+    TexelBox box;
   };
   static Prepared prepare(const std::string& path);
   void uploadDecoded(Prepared& prepared) const;
@@ -80,6 +106,8 @@ class Texture2D {
   std::string key_;
   mutable bool placeholder_ = false;
   mutable bool hasAlpha_ = true;
+  mutable bool boxKnown_ = false;
+  mutable TexelBox box_;
   bool fixedContent_ = true;
   uint64_t id_ = nextId();
   static uint64_t nextId();

@@ -283,6 +283,19 @@ TEST_F(RendererTest, OpaquePicturesDrawWithoutBlendingOnlyWhereThatChangesNothin
   auto opaque = solidTexture(2, 2, {200, 100, 50, 255});
   auto translucent = solidTexture(2, 2, {200, 100, 50, 254});
   ProgramState state(renderer->programs().standardSprite());
+  // A colour matrix that swaps red and blue and says it keeps the texel's alpha.
+  const char* kSwapFragment = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() { vec4 t = texture2D(u_texture, v_texCoord); gl_FragColor = vec4(t.b, t.g, t.r, t.a); }
+)";
+  auto swap = Program::create(shaders::kSpriteVertex, kSwapFragment);
+  ASSERT_NE(swap, nullptr);
+  swap->setKeepsTextureAlpha(true);
+  ProgramState swapState(swap);
   struct Case {
     const char* name;
     const Texture2D* texture;
@@ -306,6 +319,10 @@ TEST_F(RendererTest, OpaquePicturesDrawWithoutBlendingOnlyWhereThatChangesNothin
       {"additive", opaque.get(), {255, 255, 255, 255}, BlendFunc::additive(), nullptr, false, {200, 100, 255, 255}},
       {"custom program state", opaque.get(), {255, 255, 255, 255}, BlendFunc::premultiplied(), &state, false,
        {200, 100, 50, 255}},
+      {"a program that keeps the texel's alpha", opaque.get(), {255, 255, 255, 255}, BlendFunc::premultiplied(),
+       &swapState, true, {50, 100, 200, 255}},
+      {"the same on a translucent picture", translucent.get(), {255, 255, 255, 255}, BlendFunc::premultiplied(),
+       &swapState, false, {50, 100, 200, 255}},
   };
   auto canvas = pushCanvas(8, {0, 0, 1, 1});
   for (const Case& c : kCases) {

@@ -217,6 +217,64 @@ TEST_F(SpritePixels, TheSamePixelsWhenTheirPicturesComeFromAtlasPages) {
   EXPECT_LT(pageCalls, firstCalls);
 }
 
+TEST_F(SpritePixels, EveryCaseDrawsTheSamePixelsTrimmedAndUntrimmed) {
+  for (const auto& c : pixelCases()) {
+    SCOPED_TRACE(c.name);
+    scene_->removeAllChildren();
+    scene_->addChild(c.build(*this));
+    std::vector<uint8_t> frames[2];
+    for (int trimmed = 0; trimmed < 2; ++trimmed) {
+      r().setTrimming(trimmed == 1);
+      r().beginFrame(kSide, kSide, c.clear);
+      scene_->visit(r(), Affine::identity(), 255);
+      frames[trimmed] = r().readPixels(0, 0, kSide, kSide);
+      r().endFrame();
+    }
+    r().setTrimming(true);
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    int worst = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(frames[0][i] - frames[1][i]));
+    EXPECT_LE(worst, 1);
+  }
+}
+
+TEST_F(SpritePixels, ASpriteAtOpacityZeroSubmitsNothingAndAtOneItDraws) {
+  auto s = solid(10, 10, kRed);
+  s->setPosition(10, 10);
+  scene_->addChild(s);
+  s->setOpacity(0);
+  EXPECT_TRUE(near(drawAndRead({{15, 15}})[0], kBlack, 0));
+  EXPECT_EQ(r().quadsDrawn(), 0);
+  s->setOpacity(1);
+  EXPECT_TRUE(near(drawAndRead({{15, 15}})[0], {1, 0, 0, 255}, 0));
+  EXPECT_EQ(r().quadsDrawn(), 1);
+}
+
+TEST_F(SpritePixels, ACanvasWithOneStampInACornerSubmitsOnlyThatBox) {
+  auto canvas = RenderTexture::create(64, 64);
+  ASSERT_NE(canvas, nullptr);
+  canvas->setPosition(40, 40);   // its middle: the canvas spans 8..72
+  scene_->addChild(canvas);
+  auto stamp = solid(6, 4, kGreen);
+  stamp->setPosition(58, 60);   // the canvas's top-right corner, in its own pixels
+  canvas->begin();
+  canvas->drawNode(*stamp);
+  canvas->end();
+  const auto got = drawAndRead({{8 + 60, 8 + 61}, {8 + 30, 8 + 30}});
+  EXPECT_TRUE(near(got[0], kGreen, 0));
+  EXPECT_TRUE(near(got[1], kBlack, 0));
+  // Stamp pixels 58..63 x 60..63 and a texel beyond, within the canvas.
+  EXPECT_EQ(r().filledArea(), 7.0 * 5.0);
+  r().setTrimming(false);
+  drawAndRead({});
+  EXPECT_EQ(r().filledArea(), 64.0 * 64.0);
+  r().setTrimming(true);
+  // Cleared transparent, nothing is left to draw.
+  canvas->clear(0, 0, 0, 0);
+  drawAndRead({});
+  EXPECT_EQ(r().quadsDrawn(), 0);
+}
+
 TEST_F(SpritePixels, SpriteFromTheCacheAndPlaceholderForAMissingPicture) {
   engine_->textures().addTexture("red.png", solidTexture(6, 6, kRed));
   auto s = Sprite::create("red.png");
