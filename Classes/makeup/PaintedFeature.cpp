@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/scene/engine.h"
 
 namespace {
@@ -52,14 +53,41 @@ void stampInto(eng::RenderTexture& canvas, eng::Node& brush) {
 }
 
 void saveFeature(PaintedFeature& feature, const std::string& fileName) {
-  eng::FileUtils& files = eng::Engine::get().files();
-  const std::string path = files.writablePath() + fileName;
-  if (eng::FileUtils::isFileExist(path) && !eng::FileUtils::removeFile(path))
-    eng::log("MakeUpView: cannot remove the earlier %s", path.c_str());
   if (!feature.canvas) {
     eng::log("MakeUpView: no canvas; %s not written", fileName.c_str());
     return;
   }
   bake(feature);
-  feature.canvas->saveToFile(fileName, eng::ImageFormat::PNG, true);
+  eng::Renderer* renderer = eng::Engine::get().renderer();
+  if (!renderer) {
+    eng::log("MakeUpView: no renderer; %s not written", fileName.c_str());
+    return;
+  }
+  const std::string path = eng::Engine::get().files().writablePath() + fileName;
+  renderer->runAfterDraw([canvas = feature.canvas, path] {
+    eng::Image image = canvas->readImage();
+    if (image.empty()) {
+      eng::log("MakeUpView: %s: the painting could not be read back; nothing written", path.c_str());
+      return;
+    }
+    // saveImageFile logs why a write failed; the old file then stays as it was.
+    eng::saveImageFile(eng::fitDecodeBudget(std::move(image)), path, eng::ImageFormat::PNG);
+  });
+}
+
+PaintedPicture readPainted(const std::string& fileName, const char* scene) {
+  eng::Engine& engine = eng::Engine::get();
+  const std::string path = engine.files().writablePath() + fileName;
+  eng::OwnPicture picture = eng::loadOwnPng(path);
+  if (picture.image.empty()) {
+    if (!picture.absent)
+      eng::log("%s: the painted %s cannot be used (%s); the default picture instead", scene, fileName.c_str(),
+               picture.why.c_str());
+    return {};
+  }
+  const float window = engine.director().getWinSize().width;
+  const float scale = window > 0 ? window / float(picture.image.width) : 1.f;
+  eng::TexturePtr texture = eng::Texture2D::fromImage(picture.image, path);
+  if (texture->isPlaceholder()) return {};   // the texture has said why
+  return {std::move(texture), scale};
 }
