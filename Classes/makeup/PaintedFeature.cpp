@@ -52,26 +52,31 @@ void stampInto(eng::RenderTexture& canvas, eng::Node& brush) {
   canvas.end();
 }
 
-void saveFeature(PaintedFeature& feature, const std::string& fileName) {
+void saveFeature(PaintedFeature& feature, const std::string& fileName, std::function<void(bool written)> done) {
+  auto report = [&done](bool written) {
+    if (done) done(written);
+  };
   if (!feature.canvas) {
     eng::log("MakeUpView: no canvas; %s not written", fileName.c_str());
-    return;
+    return report(false);
   }
   bake(feature);
   eng::Renderer* renderer = eng::Engine::get().renderer();
   if (!renderer) {
     eng::log("MakeUpView: no renderer; %s not written", fileName.c_str());
-    return;
+    return report(false);
   }
   const std::string path = eng::Engine::get().files().writablePath() + fileName;
-  renderer->runAfterDraw([canvas = feature.canvas, path] {
+  renderer->runAfterDraw([canvas = feature.canvas, path, done = std::move(done)] {
     eng::Image image = canvas->readImage();
     if (image.empty()) {
       eng::log("MakeUpView: %s: the painting could not be read back; nothing written", path.c_str());
+      if (done) done(false);
       return;
     }
     // saveImageFile logs why a write failed; the old file then stays as it was.
-    eng::saveImageFile(eng::fitDecodeBudget(std::move(image)), path, eng::ImageFormat::PNG);
+    const bool written = eng::saveImageFile(eng::fitDecodeBudget(std::move(image)), path, eng::ImageFormat::PNG);
+    if (done) done(written);
   });
 }
 

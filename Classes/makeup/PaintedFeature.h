@@ -5,6 +5,7 @@
 // Depends on: engine render textures and sprites.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/render_texture.h"
@@ -35,8 +36,8 @@ void stampInto(eng::RenderTexture& canvas, eng::Node& brush);
 // and only then takes the name, so a write that fails (a full disk, a read-only file or a
 // link at the name) leaves what an earlier visit saved there as it was, with one log line.
 // A window beyond the decode budget is saved scaled down to fit it, so every reader can
-// read back what was painted.
-void saveFeature(PaintedFeature& feature, const std::string& fileName);
+// read back what was painted. `done` (when given) hears whether the file was written.
+void saveFeature(PaintedFeature& feature, const std::string& fileName, std::function<void(bool written)> done = {});
 
 // A painted file read back by a later scene: decoded now, PNG only, from a regular file in the
 // writable directory. `scale` stretches it to the window's size (1 unless it was saved
