@@ -11,6 +11,7 @@
 #include <png.h>
 #include <stdio.h>  // jpeglib.h needs FILE and size_t first
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
@@ -40,8 +41,11 @@ constexpr size_t kMaxDecodedBytes = size_t(kMaxPixels) * 4;
 // carry no pixels (comments, application data).
 constexpr int kMaxJpegScans = 100;
 constexpr long kMaxJpegMarkers = 1000;
-// Every scan of a progressive JPEG goes over the whole picture; this bounds rows x scans.
-constexpr long kMaxJpegRowPasses = long(kMaxJpegScans) * 2 * 1024;
+// Every scan of a progressive JPEG goes over the whole picture, so a large one may take
+// fewer: the work of all passes together, input and output, in pixels, is bounded by this
+// many passes over the largest picture (an ordinary progressive JPEG takes 11; the largest
+// picture's 24 decode in about 0.4 s on a desktop core).
+constexpr double kMaxJpegWork = double(kMaxPixels) * 24;
 
 // As much of a file as its header needs: a PNG's IHDR is in its first 24 bytes, a JPEG's
 // frame header comes after its application segments (64 KiB at most each).
@@ -158,7 +162,8 @@ struct JpegDecode {
   JpegError err;
   jpeg_progress_mgr progress;
   long markers = 0;
-  long rowPasses = 0;
+  double work = 0;   // pixels gone over, summed over the passes
+  bool scanning = true;   // still in jpeg_start_decompress, which reads every scan
   Image out;
   std::vector<JSAMPLE> row;
 };
@@ -176,7 +181,12 @@ void jpegProgress(j_common_ptr info) {
   JpegDecode& d = decodeOf(info);
   if (stopRequested()) jpegGiveUp(info, "stopped: the program is quitting");
   if (d.info.input_scan_number > kMaxJpegScans) jpegGiveUp(info, "too many scans");
-  if (++d.rowPasses > kMaxJpegRowPasses) jpegGiveUp(info, "too much work for one picture");
+  // While the scans come in, a call reads one row of MCUs of a scan; afterwards it gives
+  // one row of pixels. Either way a pass over the whole picture adds up to its area.
+  const double area = double(d.info.image_width) * double(d.info.image_height);
+  const double rows = d.scanning ? double(d.info.total_iMCU_rows) : double(d.info.output_height);
+  d.work += area / std::max(1.0, rows);
+  if (d.work > kMaxJpegWork) jpegGiveUp(info, "too much work for one picture");
 }
 
 // Comments and application segments are skipped as libjpeg would, but counted.
@@ -222,6 +232,7 @@ bool decodeJpegInto(JpegDecode& d, const uint8_t* data, size_t size, const Failu
   }
   d.info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&d.info);
+  d.scanning = false;
   const int w = int(d.info.output_width), h = int(d.info.output_height);
   d.out.width = w;
   d.out.height = h;

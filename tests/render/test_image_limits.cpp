@@ -45,7 +45,10 @@ TEST(DecodeBounds, HostileJpegsAreRefusedWithOneLineAndOrdinaryOnesDecode) {
   const Case kCases[] = {
       {"progressive", progressiveJpeg(64, 0), false, nullptr},
       {"a few comments", progressiveJpeg(64, 20), false, nullptr},
-      {"scan bomb", hostile::scanBombJpeg(4096, 3000), false, "too many scans"},
+      {"scan bomb", hostile::scanBombJpeg(4096, 3000), false, "too much work"},
+      {"small scan bomb", hostile::scanBombJpeg(64, 3000), false, "too many scans"},
+      {"the largest picture, progressive", hostile::scanBombJpeg(4096, 0), false, nullptr},
+      {"25 scans of the largest picture", hostile::scanBombJpeg(4096, 20), false, "too much work"},
       {"comment flood", progressiveJpeg(64, 5000), false, "too many markers"},
       {"stopped", progressiveJpeg(256, 0), true, "stopped"},
   };
