@@ -43,8 +43,7 @@ constexpr int kMaxJpegScans = 100;
 constexpr long kMaxJpegMarkers = 1000;
 // Every scan of a progressive JPEG goes over the whole picture, so a large one may take
 // fewer: the work of all passes together, input and output, in pixels, is bounded by this
-// many passes over the largest picture (an ordinary progressive JPEG takes 11; the largest
-// picture's 24 decode in about 0.4 s on a desktop core).
+// many passes over the largest picture (an ordinary progressive JPEG takes 11).
 constexpr double kMaxJpegWork = double(kMaxPixels) * 24;
 
 // As much of a file as its header needs: a PNG's IHDR is in its first 24 bytes, a JPEG's
