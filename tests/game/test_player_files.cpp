@@ -18,6 +18,7 @@
 
 #include "dressup/DressupView.h"
 #include "engine/files/settings.h"
+#include "engine/render/image.h"
 #include "engine/scene/render_texture.h"
 #include "game_fixture.h"
 #include "host/gallery.h"
@@ -108,6 +109,30 @@ TEST_F(PaintedReadBack, AFileSavedSmallerThanTheWindowIsShownAtTheWindowsSize) {
   eng::Sprite* lips = layer<ItemPanelView>()->part(DressupView::Lips);
   EXPECT_EQ(lips->getFileName(), writablePath() + "/lipsmakeup.png");
   EXPECT_FLOAT_EQ(lips->getContentSize().width * lips->getScaleX(), gametest::kWindowWidth * 0.3072f);
+}
+
+// A fullscreen 6K window is beyond the decode budget: the painting is saved scaled down to a
+// picture every reader takes, in the window's shape.
+TEST_F(PaintedReadBack, AWindowBeyondTheDecodeBudgetSavesAPictureEveryReaderTakes) {
+  const eng::Size window{3548, 4731};
+  PaintedFeature feature;
+  feature.sprite = eng::Sprite::create("makeup_lipstick_1.png");
+  feature.sprite->setPosition(window.width / 2.f, window.height / 2.f);
+  feature.canvas = makeCanvas(*feature.sprite, window);
+  ASSERT_TRUE(feature.canvas);
+  bool written = false;
+  saveFeature(feature, "lipsmakeup.png", [&](bool ok) { written = ok; });
+  for (int i = 0; i < 2; ++i) {
+    step();
+    director().drawFrame();
+  }
+  ASSERT_TRUE(written);
+  feature = {};
+  const eng::OwnPicture saved = eng::loadOwnPng(writablePath() + "/lipsmakeup.png");
+  ASSERT_FALSE(saved.image.empty()) << saved.why;
+  EXPECT_TRUE(eng::withinDecodeBudget(saved.image.width, saved.image.height));
+  EXPECT_NEAR(saved.image.height, saved.image.width * window.height / window.width, 1.0);
+  EXPECT_GT(saved.image.width, 3500);
 }
 
 // --- writing ----------------------------------------------------------------------------
