@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "host/user_dirs.h"
+
 namespace host {
 namespace {
 
@@ -55,9 +57,9 @@ EnvLookup processEnvironment() {
 
 std::string userDirFor(const EnvLookup& env, const char* var, const char* homeFallback) {
   const char* base = env(var);
-  if (base && *base) return std::string(base) + "/velmora2";
-  const char* home = env("HOME");
-  return std::string(home && *home ? home : ".") + "/" + homeFallback + "/velmora2";
+  if (base && base[0] == '/') return std::string(base) + "/velmora2";
+  const std::string home = homeFolder(env);
+  return home.empty() ? std::string() : home + "/" + homeFallback + "/velmora2";
 }
 
 std::string usageText() {
@@ -128,6 +130,7 @@ CliResult parseCommandLine(const std::vector<std::string>& args, const EnvLookup
   }
   if (o.dataDir.empty()) o.dataDir = userDirFor(env, "XDG_DATA_HOME", ".local/share");
   if (o.cacheDir.empty()) o.cacheDir = userDirFor(env, "XDG_CACHE_HOME", ".cache");
+  if (o.dataDir.empty() || o.cacheDir.empty()) r.error = "no home folder to keep the game's files in: give --data DIR and --cache DIR";
   if (o.archive.empty()) o.archive = defaultArchive;
   return r;
 }

@@ -39,7 +39,8 @@ CliResult parseCommandLine(const std::vector<std::string>& args, const EnvLookup
                            const std::string& defaultArchive);
 std::string usageText();
 
-// $VAR/velmora2, else $HOME/<fallback>/velmora2 (e.g. XDG_DATA_HOME and ".local/share").
+// $VAR/velmora2 when $VAR is absolute, else HOME/<fallback>/velmora2 (e.g. XDG_DATA_HOME and
+// ".local/share") with the home folder of host/user_dirs.h; "" when there is no home folder.
 std::string userDirFor(const EnvLookup& env, const char* var, const char* homeFallback);
 
 }  // namespace host

@@ -1,7 +1,11 @@
 #include "host/gallery.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "host/user_dirs.h"
 
 namespace host {
 namespace {
@@ -14,11 +18,35 @@ std::string picturesFolder(const EnvLookup& env) {
   // The base-directory rules take only absolute paths; a relative one is ignored.
   const char* pictures = env("XDG_PICTURES_DIR");
   if (pictures && pictures[0] == '/') return std::string(pictures) + "/Velmora2";
-  const char* home = env("HOME");
-  return std::string(home && *home ? home : ".") + "/Pictures/Velmora2";
+  const std::string home = homeFolder(env);
+  return home.empty() ? std::string() : home + "/Pictures/Velmora2";
+}
+
+bool isGalleryName(const std::string& name) {
+  // velmora2-YYYYMMDD-HHMMSS-N.jpg
+  constexpr std::string_view kPrefix = "velmora2-", kSuffix = ".jpg";
+  if (name.size() < kPrefix.size() + 17 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
+    return false;
+  const std::string_view rest = std::string_view(name).substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return rest[8] == '-' && rest[15] == '-' && digits(rest.substr(0, 8)) && digits(rest.substr(9, 6)) &&
+         digits(rest.substr(16));
+}
+
+void removeStaleTemporaries(const std::string& dataDir, const std::string& picturesDir) {
+  // The data folder is the game's own: whatever the game wrote there was written this way.
+  if (!dataDir.empty()) eng::FileUtils::removeStaleTemporaries(dataDir, [](const std::string&) { return true; });
+  // The Pictures folder is the player's to fill too: only a gallery copy's temporary goes.
+  if (!picturesDir.empty()) eng::FileUtils::removeStaleTemporaries(picturesDir, isGalleryName);
 }
 
 std::string copyToGallery(const std::string& source, const std::string& folder, std::time_t now) {
+  if (folder.empty()) {
+    eng::log("gallery: no Pictures folder (no home folder is known); %s not saved", source.c_str());
+    return {};
+  }
   auto data = eng::FileUtils::readFile(source);
   if (!data) {
     eng::log("gallery: cannot read %s", source.c_str());

@@ -11,8 +11,16 @@
 
 namespace host {
 
-// $XDG_PICTURES_DIR/Velmora2 when it is an absolute path, else $HOME/Pictures/Velmora2.
+// $XDG_PICTURES_DIR/Velmora2 when it is an absolute path, else HOME/Pictures/Velmora2 with
+// the home folder of host/user_dirs.h; "" when there is none.
 std::string picturesFolder(const EnvLookup& env);
+
+// A name copyToGallery gives: velmora2-YYYYMMDD-HHMMSS-N.jpg.
+bool isGalleryName(const std::string& name);
+
+// At start, before anything is written: the temporaries that writers killed mid-write left in
+// the data folder (any of the game's files) and in the Pictures folder (gallery copies only).
+void removeStaleTemporaries(const std::string& dataDir, const std::string& picturesDir);
 
 // Copies `source` into `folder` (made when missing) under a fresh name for the time `now`.
 // Returns the new file's path, or "" with one log line when the source cannot be read or no

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/base/stop_request.h"
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
 #include "host/gallery.h"
@@ -55,11 +56,15 @@ bool HostRuntime::boot() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
+  // A decode in progress gives up when a signal asks the game to stop.
+  eng::setStopQuery([] { return StopSignals::received() != 0; });
+  const std::string pictures = picturesFolder(processEnvironment());
+  removeStaleTemporaries(options_.dataDir, pictures);
   ServicesConfig sc;
   sc.cacheDir = options_.cacheDir;
   sc.archive = options_.archive;
   sc.writableDir = options_.dataDir;
-  sc.picturesDir = picturesFolder(processEnvironment());
+  sc.picturesDir = pictures;
   sc.headless = options_.headless;
   sc.out = &out_;
   services_ = std::make_unique<HostServices>(sc);

@@ -26,8 +26,13 @@ eng::Image readFrame(eng::Renderer& renderer, int w, int h) {
 
 bool writeFrame(eng::Renderer& renderer, int w, int h, const std::string& path) {
   const eng::Image image = readFrame(renderer, w, h);
-  const std::string dir = path.find('/') == std::string::npos ? std::string() : path.substr(0, path.rfind('/'));
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
   if (!dir.empty()) eng::FileUtils::createDirectories(dir);
+  // A screenshot goes wherever the script says, so no start-up sweep finds the temporary a
+  // killed run left beside it: the next shot under the same name takes it away.
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  eng::FileUtils::removeStaleTemporaries(dir.empty() ? "." : dir, [&](const std::string& base) { return base == name; });
   return eng::saveImageFile(image, path, eng::ImageFormat::PNG);
 }
 

@@ -14,8 +14,9 @@ namespace host {
 // The bound framebuffer (width x height pixels), top row first, opaque, as the screen shows it.
 eng::Image readFrame(eng::Renderer& renderer, int width, int height);
 
-// readFrame() written to `path` (its folder is made when missing). False when the file cannot
-// be written.
+// readFrame() written to `path` (its folder is made when missing), atomically; the temporary
+// of an earlier shot under this name whose run was killed goes first. False when the file
+// cannot be written.
 bool writeFrame(eng::Renderer& renderer, int width, int height, const std::string& path);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "engine/scene/engine.h"
+#include "makeup/PaintedFeature.h"
 #include "navigation/LevelScreen.h"
 #include "toolkit/HueManger.h"
 #include "toolkit/NodeHelpers.h"
@@ -130,17 +131,11 @@ void ItemPanelView::buildLayer(const LayerRow& row) {
 
   eng::SpritePtr sprite;
   if (row.place == Place::Painted) {
-    const std::string path = eng::Engine::get().files().writablePath() + row.painted;
-    if (eng::FileUtils::isFileExist(path)) {
-      sprite = eng::Sprite::create(path);
-      if (sprite->getTexture() && sprite->getTexture()->isPlaceholder()) {
-        eng::log("%s: the painted %s cannot be read; the default picture instead", spec_->className, row.painted);
-        sprite.reset();
-      } else {
-        sprite->setPosition(bodyPoint(row.paintedX, row.paintedY));
-        // Saved at the window's own pixel size, so one scale fits every window.
-        sprite->setScale(kFaceScale);
-      }
+    if (const PaintedPicture painted = readPainted(row.painted, spec_->className); painted.texture) {
+      sprite = eng::Sprite::createWithTexture(painted.texture);
+      sprite->setPosition(bodyPoint(row.paintedX, row.paintedY));
+      // Saved at the window's own pixel size, so one scale fits every window.
+      sprite->setScale(kFaceScale * painted.scale);
     }
   }
   if (!sprite) {

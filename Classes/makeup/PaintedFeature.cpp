@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/scene/engine.h"
 
 namespace {
@@ -71,15 +72,47 @@ std::vector<eng::Vec2> strokePoints(eng::Vec2 from, eng::Vec2 to, float spacing)
   return points;
 }
 
-void saveFeature(PaintedFeature& feature, const std::string& fileName) {
-  eng::FileUtils& files = eng::Engine::get().files();
-  const std::string path = files.writablePath() + fileName;
-  if (eng::FileUtils::isFileExist(path) && !eng::FileUtils::removeFile(path))
-    eng::log("MakeUpView: cannot remove the earlier %s", path.c_str());
+void saveFeature(PaintedFeature& feature, const std::string& fileName, std::function<void(bool written)> done) {
+  auto report = [&done](bool written) {
+    if (done) done(written);
+  };
   if (!feature.canvas) {
     eng::log("MakeUpView: no canvas; %s not written", fileName.c_str());
-    return;
+    return report(false);
   }
   bake(feature);
-  feature.canvas->saveToFile(fileName, eng::ImageFormat::PNG, true);
+  eng::Renderer* renderer = eng::Engine::get().renderer();
+  if (!renderer) {
+    eng::log("MakeUpView: no renderer; %s not written", fileName.c_str());
+    return report(false);
+  }
+  const std::string path = eng::Engine::get().files().writablePath() + fileName;
+  renderer->runAfterDraw([canvas = feature.canvas, path, done = std::move(done)] {
+    eng::Image image = canvas->readImage();
+    if (image.empty()) {
+      eng::log("MakeUpView: %s: the painting could not be read back; nothing written", path.c_str());
+      if (done) done(false);
+      return;
+    }
+    // saveImageFile logs why a write failed; the old file then stays as it was.
+    const bool written = eng::saveImageFile(eng::fitDecodeBudget(std::move(image)), path, eng::ImageFormat::PNG);
+    if (done) done(written);
+  });
+}
+
+PaintedPicture readPainted(const std::string& fileName, const char* scene) {
+  eng::Engine& engine = eng::Engine::get();
+  const std::string path = engine.files().writablePath() + fileName;
+  eng::OwnPicture picture = eng::loadOwnPng(path);
+  if (picture.image.empty()) {
+    if (!picture.absent)
+      eng::log("%s: the painted %s cannot be used (%s); the default picture instead", scene, fileName.c_str(),
+               picture.why.c_str());
+    return {};
+  }
+  const float window = engine.director().getWinSize().width;
+  const float scale = window > 0 ? window / float(picture.image.width) : 1.f;
+  eng::TexturePtr texture = eng::Texture2D::fromImage(picture.image, path);
+  if (texture->isPlaceholder()) return {};   // the texture has said why
+  return {std::move(texture), scale};
 }

@@ -5,6 +5,7 @@
 // Depends on: engine render textures and sprites.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,20 @@ void stampInto(eng::RenderTexture& canvas, eng::Node& brush, const std::vector<e
 std::vector<eng::Vec2> strokePoints(eng::Vec2 from, eng::Vec2 to, float spacing);
 
 // Bakes the feature and queues writing its canvas as a PNG with alpha into the writable
-// directory (atomically, by the engine, after the next drawing pass). Whatever an earlier
-// visit left under that name goes first, so a write that fails leaves no old painting to be
-// taken for this one.
-void saveFeature(PaintedFeature& feature, const std::string& fileName);
+// directory (after the next drawing pass). The file is written whole under a temporary name
+// and only then takes the name, so a write that fails (a full disk, a read-only file or a
+// link at the name) leaves what an earlier visit saved there as it was, with one log line.
+// A window beyond the decode budget is saved scaled down to fit it, so every reader can
+// read back what was painted. `done` (when given) hears whether the file was written.
+void saveFeature(PaintedFeature& feature, const std::string& fileName, std::function<void(bool written)> done = {});
+
+// A painted file read back by a later scene: decoded now, PNG only, from a regular file in the
+// writable directory. `scale` stretches it to the window's size (1 unless it was saved
+// scaled down). For anything but a usable picture the texture is null and the caller shows
+// its default feature: an absent file is the ordinary case and says nothing; any other
+// failure logs one line naming the scene and the file.
+struct PaintedPicture {
+  eng::TexturePtr texture;
+  float scale = 1.f;
+};
+PaintedPicture readPainted(const std::string& fileName, const char* scene);

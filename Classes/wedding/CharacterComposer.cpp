@@ -7,6 +7,7 @@
 
 #include "engine/scene/actions.h"
 #include "engine/scene/engine.h"
+#include "makeup/PaintedFeature.h"
 #include "toolkit/HueManger.h"
 #include "toolkit/NodeHelpers.h"
 
@@ -165,16 +166,6 @@ constexpr float kFaceScale = 0.3072f;
 constexpr float kPaintedScale = 0.3072f;
 constexpr float kPaintedX = 384.f, kPaintedY = 815.f;
 
-// A painted file the make-up left damaged (cut short, not a picture) must not put the
-// placeholder's checks on the bride's face: the default picture stands in. The engine's
-// line names the file. Decoding it now costs two small pictures at the most.
-bool paintedUsable(const std::string& path) {
-  if (!eng::FileUtils::isFileExist(path)) return false;
-  const eng::TexturePtr texture = eng::Engine::get().textures().addImage(path);
-  texture->load();
-  return !texture->isPlaceholder();
-}
-
 int itemOf(const LookState& state, Item item) { return item ? state.*item : 0; }
 
 std::string pictureFor(const LayerRow& row, const LookState& state) {
@@ -220,16 +211,22 @@ ComposedCharacter compose(std::span<const LayerRow> rows, std::span<const Id> cr
   if (options.breathing) out.container->runAction(breathing());
 
   const eng::Vec2 centre{state.winSizeForx.width / 2.f, state.winSizeForx.height / 2.f};
-  const std::string writable = eng::Engine::get().files().writablePath();
   for (Id id : creation) {
     const LayerRow& row = rows[static_cast<size_t>(id)];
     if (row.show == Show::OnlyWithLipGloss && !state.IsLipGlowApply) continue;
-    const std::string painted = row.painted ? writable + row.painted : std::string();
-    const bool usePainted = !painted.empty() && paintedUsable(painted);
-    eng::Vec2 at = row.atCentre ? centre : options.reference->convertToWorldSpace({row.x, row.y});
-    if (usePainted) at = options.reference->convertToWorldSpace({kPaintedX, kPaintedY});
-    auto sprite = createSprite(out.container.get(), usePainted ? painted : pictureFor(row, state), at, -1, 0);
-    sprite->setScale(usePainted ? kPaintedScale : row.scale == Scale::Face ? sy * kFaceScale : sy);
+    // A painted file that cannot be used (damaged, not a file) gives the default picture.
+    const PaintedPicture painted = row.painted ? readPainted(row.painted, "CharacterComposer") : PaintedPicture{};
+    eng::SpritePtr sprite;
+    if (painted.texture) {
+      sprite = eng::Sprite::createWithTexture(painted.texture);
+      sprite->setPosition(options.reference->convertToWorldSpace({kPaintedX, kPaintedY}));
+      out.container->addChild(sprite, 0);
+      sprite->setScale(kPaintedScale * painted.scale);
+    } else {
+      const eng::Vec2 at = row.atCentre ? centre : options.reference->convertToWorldSpace({row.x, row.y});
+      sprite = createSprite(out.container.get(), pictureFor(row, state), at, -1, 0);
+      sprite->setScale(row.scale == Scale::Face ? sy * kFaceScale : sy);
+    }
     switch (row.show) {
       case Show::OpaqueWithItem: sprite->setOpacity(itemOf(state, row.item) >= 1 ? 255 : 0); break;
       case Show::OpaqueWithEyeGlow: sprite->setOpacity(state.IsEyeGlow ? 255 : 0); break;

@@ -1,6 +1,8 @@
 #include "engine/files/file_utils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +18,7 @@
 namespace eng {
 namespace {
 
-constexpr size_t kMaxReadBytes = 256u * 1024u * 1024u;
+constexpr const char* kTempMark = ".tmp-";
 
 std::string withSlash(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir.push_back('/');
@@ -124,9 +126,9 @@ bool FileUtils::isFileExist(const std::string& path) {
 
 bool FileUtils::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path, const ReadOptions& options) {
   // Non-blocking open: a FIFO at the path must not stall the game before the check below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (options.followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -134,20 +136,33 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path)
     errno = EINVAL;
     return std::nullopt;
   }
+  const size_t declared = size_t(std::max<off_t>(st.st_size, 0));
+  if (!options.startOnly && declared > options.maxBytes) {
+    if (!options.quiet) log("files: %s is larger than %zu bytes, not read", path.c_str(), options.maxBytes);
+    ::close(fd);
+    errno = EFBIG;
+    return std::nullopt;
+  }
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(std::min<off_t>(std::max<off_t>(st.st_size, 0), off_t(kMaxReadBytes))));
+  bytes.reserve(std::min(declared, options.maxBytes));
   uint8_t buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // A file that grows while it is read is still bounded: one byte past the limit tells.
+    const size_t room = options.maxBytes - bytes.size() + (options.startOnly ? 0 : 1);
+    if (room == 0) break;
+    const ssize_t n = ::read(fd, buffer, std::min(room, sizeof buffer));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      const int error = errno;
       ::close(fd);
+      errno = error;
       return std::nullopt;
     }
     if (n == 0) break;
-    if (bytes.size() + size_t(n) > kMaxReadBytes) {
-      log("files: %s is larger than %zu bytes, not read", path.c_str(), kMaxReadBytes);
+    if (bytes.size() + size_t(n) > options.maxBytes) {
+      if (!options.quiet) log("files: %s is larger than %zu bytes, not read", path.c_str(), options.maxBytes);
       ::close(fd);
+      errno = EFBIG;
       return std::nullopt;
     }
     bytes.insert(bytes.end(), buffer, buffer + n);
@@ -231,6 +246,61 @@ bool FileUtils::syncDirectory(const std::string& dir) {
   const bool ok = ::fsync(dfd) == 0;
   ::close(dfd);
   return ok;
+}
+
+namespace {
+
+// A decimal number as the writer prints one: digits only, no leading zero but "0", few enough to fit.
+bool parseDecimal(const std::string& s, size_t from, size_t to, unsigned long long& out) {
+  if (to <= from || to - from > 18 || (s[from] == '0' && to - from > 1)) return false;
+  out = 0;
+  for (size_t i = from; i < to; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    out = out * 10 + unsigned(s[i] - '0');
+  }
+  return true;
+}
+
+// NAME.tmp-PID-N: NAME and the PID, or false when `name` is not one of ours.
+bool splitTemporaryName(const std::string& name, std::string& base, pid_t& pid) {
+  const size_t mark = name.rfind(kTempMark);
+  if (mark == std::string::npos || mark == 0) return false;
+  const size_t from = mark + std::strlen(kTempMark);
+  const size_t dash = name.find('-', from);
+  unsigned long long p = 0, n = 0;
+  if (dash == std::string::npos || !parseDecimal(name, from, dash, p) || !parseDecimal(name, dash + 1, name.size(), n))
+    return false;
+  if (p == 0 || p > 0x7fffffffull) return false;
+  base = name.substr(0, mark);
+  pid = pid_t(p);
+  return true;
+}
+
+bool processAlive(pid_t pid) {
+  if (pid == ::getpid()) return false;   // see removeStaleTemporaries: called before we write
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+size_t FileUtils::removeStaleTemporaries(const std::string& dir, const std::function<bool(const std::string&)>& ours) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  const std::string folder = withSlash(dir);
+  size_t removed = 0;
+  while (const dirent* entry = ::readdir(d)) {
+    const std::string name = entry->d_name;
+    std::string base;
+    pid_t pid = 0;
+    if (!splitTemporaryName(name, base, pid) || !ours(base) || processAlive(pid)) continue;
+    struct stat st {};
+    const std::string path = folder + name;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  if (removed > 0) log("files: removed %zu temporary file(s) that a killed run left in %s", removed, dir.c_str());
+  return removed;
 }
 
 bool FileUtils::createDirectories(const std::string& dir) {

@@ -2,12 +2,22 @@
 // paths that resolve asset names, and small file operations. Depends on: base.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+struct FileReadOptions {
+  static constexpr size_t kMaxReadBytes = 256u * 1024u * 1024u;
+  bool followLinks = true;   // false: a symbolic link at the path is refused, never read through
+  size_t maxBytes = kMaxReadBytes;
+  bool startOnly = false;    // true: the first maxBytes bytes (all of a shorter file), e.g. a header
+  bool quiet = false;        // true: no log line for a file too large; errno (EFBIG) says it
+};
 
 class FileUtils {
  public:
@@ -32,8 +42,11 @@ class FileUtils {
 
   static bool isFileExist(const std::string& path);
   static bool removeFile(const std::string& path);
-  // Only a regular file is read (a FIFO or a device at the path would block or never end).
-  static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
+  // Only a regular file is read (a FIFO or a device at the path would block or never end),
+  // and the open never waits. A file larger than maxBytes is refused with one log line before
+  // a byte of it is read, unless only its start is asked for.
+  using ReadOptions = FileReadOptions;
+  static std::optional<std::vector<uint8_t>> readFile(const std::string& path, const ReadOptions& options = {});
 
   // Every writer of the player's files goes through writeFile: the bytes go to a temporary
   // file in the same directory, are flushed, and only then take the name, so a crash leaves
@@ -55,6 +68,14 @@ class FileUtils {
   // + ".1", ".2", ..., never over anything. Returns the new name, or "" (with a log line).
   static std::string moveAside(const std::string& path, const std::string& suffix);
   static bool createDirectories(const std::string& dir);
+
+  // A writer killed between its temporary and the rename leaves NAME.tmp-PID-N for good.
+  // Removes from `dir` (not its sub-folders) each regular file of this user's named exactly
+  // so (PID and N decimal) whose process is gone and whose NAME `ours` accepts; anything else
+  // is left alone. Call it at start, before this process writes there: a temporary bearing
+  // this process's own PID is then an earlier run's that happened to have the same one.
+  // Returns how many were removed (one log line when any were).
+  static size_t removeStaleTemporaries(const std::string& dir, const std::function<bool(const std::string&)>& ours);
   // Flushes a directory's entries (new and renamed names) to disk.
   static bool syncDirectory(const std::string& dir);
 

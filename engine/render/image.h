@@ -23,8 +23,25 @@ struct Image {
 Image loadImageFile(const std::string& path);
 Image decodeImage(const uint8_t* data, size_t size, const std::string& nameForLog);
 
+// Whether a decode accepts a picture of this size.
+bool withinDecodeBudget(int width, int height);
+// The image itself when a decode would accept it, else a copy scaled down (averaging the
+// pixels each new one covers, alpha weighted) to the largest size that fits, same shape.
+Image fitDecodeBudget(Image image);
+
+// A PNG the game wrote for itself (a painted feature) read back: only a regular file at the
+// path (never through a symbolic link, never waiting on a FIFO), no larger than a PNG inside
+// the budget can be, and PNG only, by content. Nothing is logged: on failure `why` says what
+// was wrong, and `absent` is set when simply nothing stands at the path.
+struct OwnPicture {
+  Image image;
+  bool absent = false;
+  std::string why;
+};
+OwnPicture loadOwnPng(const std::string& path);
+
 // A picture's size from its header alone (PNG IHDR, JPEG frame header), with the decode's
-// budget applied. On failure: one log line, as the decode would give, and a size of 0 x 0.
+// budget applied; of a file only the start is read. On failure: one log line, as the decode would give, and a size of 0 x 0.
 struct ImageSize {
   int width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }

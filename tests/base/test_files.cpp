@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -247,6 +248,96 @@ TEST(FileUtils, ReadFileTakesOnlyRegularFiles) {
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "through the link");
 }
+
+TEST(FileUtils, ReadOptionsRefuseLinksBoundTheSizeOrTakeOnlyTheStart) {
+  TempDir root;
+  const std::string file = root.file("f.txt", "0123456789");
+  fs::create_symlink(file, root.str() + "/link");
+  struct Case {
+    const char* name;
+    std::string path;
+    eng::FileReadOptions options;
+    const char* expected;   // null: refused
+    int error;              // errno when refused
+  };
+  const Case kCases[] = {
+      {"a link, not followed", root.str() + "/link", {.followLinks = false}, nullptr, ELOOP},
+      {"a file, not followed", file, {.followLinks = false}, "0123456789", 0},
+      {"over the limit", file, {.maxBytes = 9, .quiet = true}, nullptr, EFBIG},
+      {"at the limit", file, {.maxBytes = 10}, "0123456789", 0},
+      {"the start only", file, {.maxBytes = 4, .startOnly = true}, "0123", 0},
+      {"the start of a shorter file", file, {.maxBytes = 64, .startOnly = true}, "0123456789", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testsupport::LogCapture logs;
+    errno = 0;
+    const auto bytes = eng::FileUtils::readFile(c.path, c.options);
+    EXPECT_TRUE(logs.lines.empty());
+    if (!c.expected) {
+      EXPECT_FALSE(bytes.has_value());
+      EXPECT_EQ(errno, c.error);
+      continue;
+    }
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.expected);
+  }
+  testsupport::LogCapture logs;
+  EXPECT_FALSE(eng::FileUtils::readFile(file, {.maxBytes = 9}).has_value());
+  EXPECT_EQ(logs.lines.size(), 1u) << "a refusal says so unless asked not to";
+}
+
+#ifndef __EMSCRIPTEN__   // one process in the browser: no other writer to outlive
+// A process that has ended (and been reaped), so its PID names no one.
+pid_t deadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(FileUtils, StaleTemporariesOfDeadWritersGoAndNothingElse) {
+  TempDir root;
+  const std::string dead = std::to_string(deadPid());
+  const std::string alive = std::to_string(::getppid());
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case kCases[] = {
+      {"UserDefault.xml.tmp-" + dead + "-0", true},
+      {"lipsmakeup.png.tmp-" + dead + "-17", true},
+      {"my_image.jpg.tmp-" + self + "-3", true},   // an earlier run that had this PID
+      {"my_image.jpg.tmp-" + alive + "-0", false},   // its writer may still finish
+      {"keep.txt.tmp-" + dead + "-0", false},        // a name the caller does not own
+      {"UserDefault.xml", false},
+      {"UserDefault.xml.tmp-" + dead, false},
+      {"UserDefault.xml.tmp-" + dead + "-", false},
+      {"UserDefault.xml.tmp-" + dead + "-1x", false},
+      {"UserDefault.xml.tmp--" + dead + "-1", false},
+      {"UserDefault.xml.tmp-0" + dead + "-1", false},
+      {".tmp-" + dead + "-1", false},
+      {"UserDefault.xml.tmp-" + dead + "-1.bak", false},
+  };
+  for (const Case& c : kCases) root.file(c.name);
+  // Not files: a link and a folder under a stale name stay too.
+  fs::create_symlink(root.str() + "/UserDefault.xml", root.str() + "/settings.xml.tmp-" + dead + "-5");
+  fs::create_directory(root.str() + "/cache.tmp-" + dead + "-6");
+  const std::string sub = root.file("sub/UserDefault.xml.tmp-" + dead + "-0");
+
+  testsupport::LogCapture logs;
+  const size_t removed = eng::FileUtils::removeStaleTemporaries(
+      root.str(), [](const std::string& base) { return base != "keep.txt"; });
+  EXPECT_EQ(removed, 3u);
+  EXPECT_EQ(logs.lines.size(), 1u);
+  for (const Case& c : kCases) EXPECT_EQ(fs::exists(root.str() + "/" + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_symlink(root.str() + "/settings.xml.tmp-" + dead + "-5"));
+  EXPECT_TRUE(fs::is_directory(root.str() + "/cache.tmp-" + dead + "-6"));
+  EXPECT_TRUE(fs::exists(sub)) << "only the folder itself";
+  EXPECT_EQ(eng::FileUtils::removeStaleTemporaries(root.str() + "/absent", [](const std::string&) { return true; }), 0u);
+}
+#endif
 
 TEST(FileUtils, CreateDirectories) {
   TempDir root;

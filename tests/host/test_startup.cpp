@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "host/zip_fixture.h"
 #include "shell/LookState.h"
 #include "shell/NativeInterface.h"
+#include "support/hostile_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -221,5 +224,148 @@ TEST_P(Signals, StopARunWhoseUnpackIsStillGoing) {
 
 INSTANTIATE_TEST_SUITE_P(IntAndTerm, Signals, ::testing::Values(SIGINT, SIGTERM),
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+
+// --- the player's files in the real binary: hostile reads, killed writes --------------------
+
+// A run of the real binary on the real archive that pauses at its unpack (behind the cache's
+// lock, which the test holds) until the test has put what it wants into the data folder:
+// start-up's own clean-up of the painted files is over by then.
+class PlayerFilesRun : public StartRun {
+ protected:
+  fs::path data() const { return root_ / "data"; }
+  std::vector<std::string> args(const std::string& script, const std::string& name) {
+    const fs::path file = root_ / (name + ".vscript");
+    std::ofstream(file) << script;
+    return {VELMORA_HOST_BINARY, "--headless", "--window", "384x512", "--data", data().string(), "--cache",
+            (root_ / "cache").string(), "--archive", VELMORA_ARCHIVE_FILE, "--script", file.string()};
+  }
+  // Runs `child` up to its unpack, calls `plant`, then lets it go on.
+  void pausedAtUnpack(const std::function<std::unique_ptr<Child>()>& spawn, const std::function<void()>& plant,
+                      std::unique_ptr<Child>& child) {
+    fs::create_directories(root_ / "cache");
+    fs::create_directories(data());
+    // Not inherited: the child must not hold the very lock it waits for.
+    const int lock = ::open((root_ / "cache").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    child = spawn();
+    ASSERT_TRUE(child->started());
+    const bool paused = child->waitFor(1, "another copy of the game is unpacking", std::chrono::seconds(120));
+    if (paused) plant();
+    ::close(lock);
+    ASSERT_TRUE(paused) << child->seen(1);
+  }
+  static constexpr const char* kToTheDressup =
+      "await scene MainScreen 300\n"
+      "tap 384 154\n"
+      "await scene LevelScreen 120\n"
+      "wait 0.5\n"
+      "tap 655 304\n"
+      "await scene DressupView 120\n"
+      "wait 86400\n";
+};
+
+struct HostileRunCase {
+  const char* name;
+  hostile::Kind kind;
+};
+
+class HostilePaintedRun : public PlayerFilesRun, public ::testing::WithParamInterface<HostileRunCase> {};
+
+// The dress-up reads the thing at the painted name, says so, and draws on; SIGTERM then ends
+// the run within a second.
+TEST_P(HostilePaintedRun, TheDressupDrawsOnAndSigtermEndsItWithinASecond) {
+  std::unique_ptr<Child> child;
+  pausedAtUnpack([&] { return std::make_unique<Child>(args(kToTheDressup, "dressup")); },
+                 [&] { hostile::plant(GetParam().kind, (data() / "lipsmakeup.png").string(), hostile::png(384, 512)); },
+                 child);
+  ASSERT_TRUE(child);
+  ASSERT_TRUE(child->waitFor(1, "DressupView: the painted lipsmakeup.png cannot be used", std::chrono::seconds(300)))
+      << child->seen(1);
+  const auto signalled = Clock::now();
+  child->signal(SIGTERM);
+  EXPECT_EQ(child->exitStatus(std::chrono::seconds(30)), 128 + SIGTERM) << child->seen(1);
+  EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(BombAndFifo, HostilePaintedRun,
+                         ::testing::Values(HostileRunCase{"scan_bomb_JPEG", hostile::Kind::ScanBomb},
+                                           HostileRunCase{"FIFO", hostile::Kind::Fifo}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer killed in the middle of its write (by SIGXFSZ, at a file-size limit the run was
+// started with) leaves the old file as it was; the temporary is gone after the next start.
+struct KilledWriteCase {
+  const char* name;
+  const char* file;     // below the data folder
+  const char* script;   // ends on the write
+  const char* sweep;    // the next run: takes the temporary away
+};
+
+class KilledWrite : public PlayerFilesRun, public ::testing::WithParamInterface<KilledWriteCase> {};
+
+TEST_P(KilledWrite, TheOldFileStaysAndTheNextStartTakesTheTemporaryAway) {
+  const KilledWriteCase& c = GetParam();
+  const std::string path = (data() / c.file).string();
+  const std::vector<uint8_t> old = hostile::png(384, 512, 0x11223344u);
+  {   // a warm cache, so the limited run writes nothing large before its write
+    Child warm(args("await scene MainScreen 300\n", "warm"));
+    ASSERT_EQ(warm.exitStatus(std::chrono::seconds(300)), 0) << warm.seen(1);
+  }
+  std::string script = c.script;
+  const size_t at = script.find("FILE");
+  if (at != std::string::npos) script.replace(at, 4, path);
+  std::unique_ptr<Child> child;
+  pausedAtUnpack(
+      [&] {
+        // The limit holds for the child alone: set around its start, then put back.
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto spawned = std::make_unique<Child>(args(script, "write"));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        return spawned;
+      },
+      [&] { hostile::putFile(path, old); }, child);
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->exitStatus(std::chrono::seconds(300)), 1000 + SIGXFSZ) << child->seen(1);
+  EXPECT_EQ(testsupport::readFile(path), std::string(old.begin(), old.end()));
+  auto temporaries = [&] {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(data()))
+      n += entry.path().filename().string().rfind(std::string(c.file) + ".tmp-", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(temporaries(), 1u) << "what the killed writer left";
+  std::string sweep = c.sweep;
+  if (const size_t s = sweep.find("FILE"); s != std::string::npos) sweep.replace(s, 4, path);
+  Child next(args(sweep, "sweep"));
+  EXPECT_EQ(next.exitStatus(std::chrono::seconds(300)), 0) << next.seen(1);
+  EXPECT_EQ(temporaries(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GlWriters, KilledWrite,
+    ::testing::Values(KilledWriteCase{"shot", "frame.png", "await scene MainScreen 300\nshot FILE\n",
+                                      "await scene MainScreen 300\nshot FILE\n"},
+                      KilledWriteCase{"painted_file", "lipsmakeup.png",
+                                      "await scene MainScreen 300\n"
+                                      "tap 384 154\n"
+                                      "await scene LevelScreen 120\n"
+                                      "wait 0.2\n"
+                                      "tap 186.5 420\n"
+                                      "await scene MakeUpView 120\n"
+                                      "wait 1.2\n"
+                                      "tap 716.838 134.328\nwait 1.1\n"
+                                      "press 442.284 158.268\nwait 0.6\n"
+                                      "drag 290 645 430 645 0.2\n"
+                                      "tap 716.838 134.328\nwait 1.1\ntap 716.838 134.328\nwait 1.1\n"
+                                      "tap 716.838 134.328\nwait 1.1\ntap 716.838 134.328\nwait 1.1\n"
+                                      "tap 716.838 134.328\nwait 1.1\ntap 716.838 134.328\nwait 1.1\n"
+                                      "tap 716.838 134.328\n"
+                                      "wait 3\n",
+                                      "await scene MainScreen 300\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
