@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using childtest::Child;
+using childtest::Clock;
 
 bool stagingLeft(const fs::path& dir) {
   if (!fs::exists(dir)) return false;
