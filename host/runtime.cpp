@@ -14,16 +14,13 @@
 #include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
+#include "host/data_paths.h"
 #include "host/gallery.h"
 #include "host/shot.h"
 #include "host/player.h"
 #include "host/script.h"
 #include "host/stop_signals.h"
 #include "shell/AppDelegate.h"
-
-#ifndef VELMORA_DEFAULT_ARCHIVE
-#define VELMORA_DEFAULT_ARCHIVE ""
-#endif
 
 namespace host {
 
@@ -262,7 +259,7 @@ bool samePath(const std::string& a, const std::string& b) {
 }  // namespace
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const CliResult cli = parseCommandLine(args, processEnvironment(), VELMORA_DEFAULT_ARCHIVE);
+  const CliResult cli = parseCommandLine(args, processEnvironment(), defaultArchiveFor(selfExecutable()));
   if (!cli.ok()) {
     report(err, cli.error);
     err << usageText();
