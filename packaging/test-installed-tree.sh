@@ -48,12 +48,17 @@ grep -qx "scene LevelScreen" <<<"$out" || fail "the script did not reach the map
 [ -f "$tmp/home/.cache/velmora2/.velmora-unpacked" ] || fail "the archive was not unpacked under ~/.cache/velmora2"
 [ -d "$tmp/home/.local/share/velmora2" ] || fail "no writable folder under ~/.local/share/velmora2"
 
-# Every option --help lists is in the man page (troff writes a minus as \-).
-page=$(sed 's/\\-/-/g' "$root/share/man/man6/velmora2.6")
-options=$("$exe" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p')
-[ -n "$options" ] || fail "--help lists no options"
-for o in $options; do
-  grep -qF -- "$o" <<<"$page" || fail "the man page lacks $o"
+# Every option --help lists is in the man page with its value (--seed N), as man shows it
+# where man is installed, else in the page's source (troff writes a minus as \-).
+if command -v man >/dev/null; then
+  page=$(MANWIDTH=200 man -l "$root/share/man/man6/velmora2.6" 2>/dev/null)
+else
+  page=$(sed -e 's/\\-/-/g' -e 's/^\.BI* "\{0,1\}\([^" ]*\) \{0,1\}"\{0,1\} */\1 /' "$root/share/man/man6/velmora2.6")
+fi
+mapfile -t options < <("$exe" --help | sed -n 's/^  \(--[a-z-]*\( [A-Za-z]*\)\{0,1\}\) .*/\1/p' | sed 's/ *$//')
+[ ${#options[@]} -gt 3 ] || fail "--help lists no options"
+for o in "${options[@]}"; do
+  grep -qE -- "^ *$o( |$)" <<<"$page" || fail "the man page lacks '$o'"
 done
 
 skipped=()
