@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds velmora2_VERSION_ARCH.deb from a configured and built CMake tree:
-#   bash packaging/build-deb.sh BUILD_DIR VERSION
+#   bash packaging/build-deb.sh BUILD_DIR VERSION [OUT_DIR]
+# into OUT_DIR (default BUILD_DIR), staging in OUT_DIR/deb/.
 # The tree is installed under /usr into a staging root, the binary stripped, the man page
 # and the changelog compressed as Debian wants them, the library dependencies read off the
 # binary by dpkg-shlibdeps, and the package written with root as the owner of every file.
@@ -8,9 +9,10 @@ set -euo pipefail
 build=$(realpath "$1")
 version=$2
 here=$(dirname "$(realpath "$0")")
+out_dir=$(realpath "${3:-$1}")
 arch=$(dpkg --print-architecture)
-stage=$build/deb/root
-rm -rf "$build/deb"
+stage=$out_dir/deb/root
+rm -rf "$out_dir/deb"
 mkdir -p "$stage/DEBIAN"
 
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
@@ -29,7 +31,7 @@ gzip -9nc "$here/changelog" > "$doc/changelog.gz"
 
 # The libraries the binary links, as Debian names them; the fonts and the GL driver are
 # loaded at run time, so no link shows them.
-shlib_dir=$build/deb/shlibs
+shlib_dir=$out_dir/deb/shlibs
 mkdir -p "$shlib_dir/debian"
 printf 'Source: velmora2\n\nPackage: velmora2\nArchitecture: any\n' > "$shlib_dir/debian/control"
 libs=$(cd "$shlib_dir" && dpkg-shlibdeps -O -e"$stage/usr/games/velmora2" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
@@ -62,6 +64,6 @@ Description: touch-screen royal-wedding makeover game
  runs offscreen and writes screenshots.
 CONTROL
 
-out=$build/velmora2_${version}_${arch}.deb
+out=$out_dir/velmora2_${version}_${arch}.deb
 dpkg-deb --build --root-owner-group -Zxz "$stage" "$out" >/dev/null
 echo "deb: $out ($(stat -c %s "$out") bytes)"
