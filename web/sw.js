@@ -10,7 +10,6 @@ const PAGE = new URL('./', self.location).href;
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
     // A file named by this build's hash is this build's wherever it comes from, so the HTTP
     // cache the page has just filled serves it; the rest is fetched past that cache, which
     // may still hold an older page. Then the page must be this build's, or a half-deployed
@@ -24,6 +23,8 @@ self.addEventListener('install', (event) => {
     if (!page.includes(`name="velmora-build" content="${BUILD}"`)) {
       throw new Error('offline: the server\'s page is not build ' + BUILD);
     }
+    // Only a complete, matching set makes a cache: a failed install leaves none behind.
+    const cache = await caches.open(CACHE);
     await Promise.all(responses.map(([file, response]) => cache.put(file, response)));
     await self.skipWaiting();
   })());

@@ -182,3 +182,40 @@ test('a new build served at the same address replaces the stored files and remov
   const errors = page.velmoraLog.filter((l) => /pageerror|abort|exception|offline:/i.test(l));
   assert.deepEqual(errors, []);
 });
+
+test('a half-deployed server (a new worker beside the old page) stores nothing and keeps the old build', async (t) => {
+  // The new build's worker is already served, but the page is still the old build's.
+  const half = path.join(tmp, 'half');
+  fs.cpSync(where.page, half, { recursive: true, filter: (f) => !f.includes('CMakeFiles') });
+  const stamp = spawnSync('cmake', ['-DDIR=' + half, '-DSOURCE=' + SOURCE, '-DICONS=' + path.join(half, 'icons'),
+    '-DSALT=half', '-P', path.join(SOURCE, 'stamp.cmake')], { encoding: 'utf8' });
+  assert.equal(stamp.status, 0, stamp.stderr);
+  const oldBuild = buildIdOf(where.page);
+  fs.copyFileSync(path.join(where.page, 'index.html'), path.join(half, 'index.html'));
+
+  const server = await deploy(where.page);
+  const { context, page } = await openProfile('half');
+  t.after(() => Promise.all([context.close(), server.close()]));
+  await page.goto(server.url);
+  await waitReady(page);
+  await waitStored(page, oldBuild);
+
+  server.dir = half;
+  const served = server.requests.length;
+  // Ask for the new worker and wait until its install has run its course.
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+  await until(page, async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !r.installing && !r.waiting;
+  }, null, 'the new worker\'s install to end');
+  assert.ok(server.requests.slice(served).includes('/sw.js'), 'the browser fetched the new worker');
+  assert.deepEqual(await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('velmora2-'))),
+    ['velmora2-' + oldBuild]);
+
+  await context.setOffline(true);
+  await server.close();
+  await page.reload();
+  await waitReady(page);
+  await waitScene(page, 'MainScreen', 60000);
+  assert.equal(await page.evaluate(() => Module.buildId), oldBuild);
+});
