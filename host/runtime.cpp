@@ -15,6 +15,7 @@
 #include "engine/base/stop_request.h"
 #include "engine/render/image.h"
 #include "engine/scene/engine.h"
+#include "host/data_paths.h"
 #include "host/gallery.h"
 #include "host/shot.h"
 #include "host/player.h"
@@ -23,10 +24,6 @@
 #include "host/stop_signals.h"
 #include "host/window_view.h"
 #include "shell/AppDelegate.h"
-
-#ifndef VELMORA_DEFAULT_ARCHIVE
-#define VELMORA_DEFAULT_ARCHIVE ""
-#endif
 
 namespace host {
 
@@ -278,7 +275,7 @@ bool samePath(const std::string& a, const std::string& b) {
 }  // namespace
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const CliResult cli = parseCommandLine(args, processEnvironment(), VELMORA_DEFAULT_ARCHIVE);
+  const CliResult cli = parseCommandLine(args, processEnvironment(), defaultArchiveFor(selfExecutable()));
   if (!cli.ok()) {
     report(err, cli.error);
     err << usageText();

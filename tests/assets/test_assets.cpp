@@ -456,3 +456,36 @@ TEST_F(AssetPack, EngineReadersAcceptTheParticlesAndSkeletons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The application icons sit beside the pack, not in it: a desktop or a browser reads them
+// before (and without) the archive.
+TEST(AppIcons, EverySizeIsASquareTileBesideThePack) {
+  const fs::path dir = fs::path(VELMORA_ASSET_DIR).parent_path() / "icons";
+  for (const unsigned size : {48u, 128u, 192u, 256u, 512u}) {
+    const std::string name = "velmora2-" + std::to_string(size) + ".png";
+    SCOPED_TRACE(name);
+    std::ifstream f(dir / name, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()));
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
+    ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr));
+    EXPECT_EQ(img.width, size);
+    EXPECT_EQ(img.height, size);
+    const auto alpha = [&](unsigned x, unsigned y) { return px[(static_cast<size_t>(y) * size + x) * 4 + 3]; };
+    // Rounded corners, an opaque face, and the heart's red in the middle.
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(size - 1, size - 1), 0);
+    EXPECT_EQ(alpha(size / 2, size / 2), 255);
+    EXPECT_EQ(alpha(size / 2, 1), 255);
+    const uint8_t* centre = &px[(static_cast<size_t>(size * 6 / 10) * size + size / 2) * 4];
+    EXPECT_GT(centre[0], centre[1] + 60) << "the heart is red";
+    EXPECT_FALSE(fs::exists(fs::path(VELMORA_ASSET_DIR) / name));
+  }
+}
+
+}  // namespace

@@ -1,10 +1,11 @@
 // tools/assetgen/main.cpp — the asset generator's command line:
 //   assetgen --out DIR --archive FILE --password-file FILE [--manifest FILE]
-//            [--contact-sheet PNG] [--only GROUP]
+//            [--contact-sheet PNG] [--only GROUP] [--icons DIR]
 // Runs every drawing module (on as many threads as there are cores), writes every file
 // into the pack folder, removes files left there by an older run, writes the encrypted
 // archive and checks the pack against the manifest of asset names. With --only it runs one
 // group, writes only its files and leaves the archive alone (for quick iteration).
+// --icons DIR also writes the application icons there (velmora2-SIZE.png).
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "engine/base/log.h"
 #include "tools/assetgen/archive.h"
 #include "tools/assetgen/draw.h"
+#include "tools/assetgen/icons.h"
 #include "tools/assetgen/pack.h"
 
 namespace {
@@ -44,7 +46,7 @@ constexpr Group kGroups[] = {
 };
 
 struct Options {
-  std::string out, archive, passwordFile, manifest, contactSheet, only;
+  std::string out, archive, passwordFile, manifest, contactSheet, only, icons;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -57,6 +59,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--manifest") target = &o.manifest;
     else if (a == "--contact-sheet") target = &o.contactSheet;
     else if (a == "--only") target = &o.only;
+    else if (a == "--icons") target = &o.icons;
     if (target == nullptr || i + 1 >= argc) {
       eng::log("assetgen: unknown or incomplete option %s", a.c_str());
       return false;
@@ -65,7 +68,7 @@ bool parse(int argc, char** argv, Options& o) {
   }
   if (o.out.empty() || (o.only.empty() && (o.archive.empty() || o.passwordFile.empty()))) {
     eng::log("usage: assetgen --out DIR --archive FILE --password-file FILE [--manifest FILE] "
-             "[--contact-sheet PNG] [--only GROUP]");
+             "[--contact-sheet PNG] [--only GROUP] [--icons DIR]");
     return false;
   }
   return true;
@@ -180,6 +183,7 @@ int main(int argc, char** argv) {
     if (!writeArchive(pack, opt.archive, password)) return 1;
     if (!opt.manifest.empty()) checkManifest(pack, opt.manifest);
   }
+  if (!opt.icons.empty() && !assetgen::writeAppIcons(opt.icons)) return 1;
   if (!opt.contactSheet.empty() && !assetgen::writeContactSheet(pack, opt.contactSheet)) return 1;
 
   size_t total = 0;

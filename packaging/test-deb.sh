@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The Debian package: built from the build tree into a temporary folder, it names itself
+# velmora2_VERSION_ARCH.deb, carries the game where Debian wants it, depends on the libraries
+# and the run-time pieces, and lintian finds no error in it.
+#   bash packaging/test-deb.sh BUILD_DIR VERSION
+# Exit 0 when all passed; 77 (skipped) when dpkg-dev or lintian is not installed.
+set -euo pipefail
+build=$1
+version=$2
+here=$(dirname "$(realpath "$0")")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in dpkg-shlibdeps lintian; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (dpkg-dev, lintian)"; exit 77; }
+done
+tmp=$(mktemp -d /tmp/velmora-deb.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+
+bash "$here/build-deb.sh" "$build" "$version" "$tmp" >/dev/null
+deb=$tmp/velmora2_${version}_$(dpkg --print-architecture).deb
+[ -s "$deb" ] || fail "no $deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = velmora2 ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+depends=$(field Depends)
+for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libzip4 libgles2 \
+           fontconfig fonts-liberation fonts-lohit-deva libegl1 libgl1-mesa-dri; do
+  grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6 $7 $8}')
+for f in ./usr/games/velmora2 ./usr/bin/velmora2-\>../games/velmora2 ./usr/share/velmora2/resources.zip \
+         ./usr/share/velmora2/bundle/bg.mp3 ./usr/share/applications/velmora2.desktop \
+         ./usr/share/icons/hicolor/512x512/apps/velmora2.png ./usr/share/man/man6/velmora2.6.gz \
+         ./usr/share/doc/velmora2/copyright ./usr/share/doc/velmora2/changelog.gz; do
+  grep -qxF -- "$f" <<<"$contents" || fail "the package lacks $f"
+done
+if dpkg-deb -c "$deb" | awk '{print $2}' | grep -qv '^root/root$'; then fail "a file not owned by root"; fi
+
+lintian --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1 || true
+if grep -q '^E:' "$tmp/lintian.log"; then cat "$tmp/lintian.log" >&2; fail "lintian reports errors"; fi
+echo "deb: $(stat -c %s "$deb") bytes, lintian: $(grep -c '^W:' "$tmp/lintian.log") warnings, no errors"
