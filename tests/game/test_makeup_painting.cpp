@@ -301,7 +301,9 @@ TEST_P(PencilsInHand, TakenAndPutBackUnmovedLeaveEyebrowOne) {
       (c.rimThickens && inRim ? rim : changed) += 1;
     }
   EXPECT_EQ(changed, 0);
-  if (c.rimThickens) EXPECT_GT(rim, 0) << "the rim is soft and shows eyebrow 1 again";
+  if (c.rimThickens) {
+    EXPECT_GT(rim, 0) << "the rim is soft and shows eyebrow 1 again";
+  }
 }
 
 const PencilCase kPencils[] = {
@@ -414,7 +416,9 @@ TEST_P(StrokeSegments, AreLaidEvenlyNoFurtherApartThanTheSpacing) {
   for (eng::Vec2 p : points) {
     const float gap = before.distance(p);
     EXPECT_NEAR(gap, c.from.distance(c.to) / points.size(), 1e-3f);
-    if (c.spacing > 0) EXPECT_LE(gap, c.spacing + 1e-3f);
+    if (c.spacing > 0) {
+      EXPECT_LE(gap, c.spacing + 1e-3f);
+    }
     before = p;
   }
 }

@@ -137,8 +137,11 @@ TEST_F(MakeUp, EveryEyeShadowStaysOnTheLidWithTheEyesOpenAndShut) {
         int lashTop = -1, lowestSolid = -1;   // rows from the top
         for (int y = 0; y < paint.height; ++y) {
           const int a = alpha(paint, x, y);
-          if (outside) EXPECT_LE(a, 8) << "past the corner at column " << x;
-          else if (nearCorner && alpha(whites, x, y) < 128) EXPECT_LT(a, 128) << "at the corner, column " << x;
+          if (outside) {
+            EXPECT_LE(a, 8) << "past the corner at column " << x;
+          } else if (nearCorner && alpha(whites, x, y) < 128) {
+            EXPECT_LT(a, 128) << "at the corner, column " << x;
+          }
           if (lashTop < 0 && alpha(lashes, x, y) >= 128) lashTop = y;
           if (a >= 128 && (lashTop < 0 || y <= lashTop)) lowestSolid = y;
         }

@@ -300,10 +300,14 @@ TEST_P(WriteFaults, TheOldFileStaysAndNoTemporaryOutlivesTheNextStart) {
     EXPECT_EQ(writer.write(*this, 1), "");
   }
 
-  if (faultCase.fault != Fault::Killed) EXPECT_GE(logs.lines.size(), 1u) << "the failure says so";
+  if (faultCase.fault != Fault::Killed) {
+    EXPECT_GE(logs.lines.size(), 1u) << "the failure says so";
+  }
   const std::string target = faultCase.fault == Fault::Symlink ? elsewhere : path;
   EXPECT_EQ(testsupport::readFile(target), old) << "the old file as it was";
-  if (faultCase.fault == Fault::Symlink) EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+  if (faultCase.fault == Fault::Symlink) {
+    EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+  }
   if (writer.freshName) {
     size_t pictures = 0;
     for (const auto& entry : fs::directory_iterator(dir)) pictures += host::isGalleryName(entry.path().filename());
