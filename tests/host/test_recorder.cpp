@@ -76,7 +76,7 @@ TEST(Recorder, ALongSessionSplitsItsFramesIntoCommandsTheScriptTakes) {
 // read as the script reads it.
 TEST(Recorder, DesignPointsReplayOnTheirExactWindowPixels) {
   std::mt19937 rng(42);
-  for (const auto [w, h] : {std::pair{384, 512}, {480, 768}, {1000, 1333}, {333, 777}, {768, 1024}}) {
+  for (const auto& [w, h] : {std::pair{384, 512}, {480, 768}, {1000, 1333}, {333, 777}, {768, 1024}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     LookState& state = look();
     state.ScaleForX = float(w) / 768.f;
