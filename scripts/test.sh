@@ -80,9 +80,15 @@ cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=O
 cmake --build build/debug -j "$jobs"
 
 begin "desktop tests"
+costs=build/debug/Testing/Temporary/CTestCostData.txt
+if [ ! -f "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  { grep -v '^#' scripts/ctest-slow.txt | awk '{ print $1, 1, $2 }'; echo ---; } >"$costs"
+fi
 # ctest runs one test per core, each with its own llvmpipe: two rasteriser threads apiece keep
 # the machine from running cores x cores threads (which starved the real-time waits). ctest
-# keeps each test's time in build/debug, and later runs start the slowest first.
+# starts the slowest first: by the times it keeps in build/debug, or on a first run by
+# scripts/ctest-slow.txt.
 (cd build/debug && LP_NUM_THREADS="${LP_NUM_THREADS:-2}" ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 |
   tee build/ctest.log && ctest_rc=0 || ctest_rc=$?
 count_ctest build/ctest.log
