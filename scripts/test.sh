@@ -6,6 +6,7 @@
 #
 #   VELMORA_JOBS   parallel jobs for builds, tests and fuzzers (default: every core)
 #   FUZZ_SECONDS   seconds per fuzzer (default 20, or 10 on fewer than 4 cores)
+#   BENCH_MEMORY_CYCLES  scene cycles of bench_memory (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -128,8 +129,11 @@ if [ -n "$(ls bench/*.cpp 2>/dev/null)" ]; then
   bench_failed=0
   for b in build/bench/bench/bench_*; do
     [ -x "$b" ] || continue
-    echo "-- $(basename "$b")"
-    "$b" --benchmark_min_time=0.1 || { echo "bench: $(basename "$b") FAILED"; bench_failed=1; }
+    args=(--benchmark_min_time=0.1)
+    # Fifty cycles of every scene take minutes; the README's figure is a run of its own.
+    [ "$(basename "$b")" = bench_memory ] && args=("${BENCH_MEMORY_CYCLES:-10}")
+    echo "-- $(basename "$b") ${args[*]}"
+    "$b" "${args[@]}" || { echo "bench: $(basename "$b") FAILED"; bench_failed=1; }
   done
   [ $bench_failed -eq 0 ] || test_failed
 fi
