@@ -364,6 +364,13 @@ Renderer::~Renderer() {
   if (impl_->pageFramebuffer) glDeleteFramebuffers(1, &impl_->pageFramebuffer);
 }
 
+void Renderer::startAtlasOver() {
+  flush();
+  impl_->atlas.startOver();
+}
+
+size_t Renderer::atlasPages() const { return impl_->atlas.pages(); }
+
 void Renderer::invalidateState() {
   flush();
   impl_->forceState();
