@@ -65,11 +65,16 @@ finish() {
   exit $rc
 }
 trap finish EXIT
+# A run stopped by a signal is a failed run, reported as one.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # A test phase records its failures and lets the run go on, so one run shows every failure;
-# a build or set-up phase that fails stops it.
+# a build or set-up phase that fails stops it. A phase without a test count of its own (the
+# fuzzers, the benchmarks) adds its one failure: test_failed 1.
 test_failed() {
   failed_phases+=("$phase")
+  tests_failed=$(( tests_failed + ${1:-0} ))
   phase=""
 }
 
@@ -118,7 +123,7 @@ if [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
   cmake --build build/fuzz -j "$jobs" --target velmora_fuzzers
   fuzz_default=20
   [ "$jobs" -lt 4 ] && fuzz_default=10
-  bash scripts/run-fuzzers.sh build/fuzz/fuzz "${FUZZ_SECONDS:-$fuzz_default}" "$jobs" || test_failed
+  bash scripts/run-fuzzers.sh build/fuzz/fuzz "${FUZZ_SECONDS:-$fuzz_default}" "$jobs" || test_failed 1
 fi
 
 # Benchmarks: a short pass in an optimised build, so the figures are real.
@@ -135,5 +140,5 @@ if [ -n "$(ls bench/*.cpp 2>/dev/null)" ]; then
     echo "-- $(basename "$b") ${args[*]}"
     "$b" "${args[@]}" || { echo "bench: $(basename "$b") FAILED"; bench_failed=1; }
   done
-  [ $bench_failed -eq 0 ] || test_failed
+  [ $bench_failed -eq 0 ] || test_failed 1
 fi
