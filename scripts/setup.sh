@@ -14,6 +14,7 @@ packages=(
   lame espeak-ng
   p7zip-full
   xvfb xauth xdotool
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()

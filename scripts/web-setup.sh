@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the browser build: Debian's emscripten and chromium, the npm driver for the browser
 # tests, and the libraries the engine links, built for wasm from Debian's source packages
-# into a prefix outside the repo. The prefix is keyed by a hash of this script, so editing
-# the recipe below rebuilds it and an unchanged one is reused from the cache.
+# into a prefix outside the repo. The prefix is keyed by a hash of the recipe, so editing
+# it rebuilds the libraries and an unchanged one is reused from the cache.
 #
 # Prints the prefix as its last line ("web-prefix: DIR"); scripts/web.sh and scripts/test.sh
 # read it from there.
@@ -15,7 +15,9 @@ repo=$(pwd)
 
 jobs=${VELMORA_JOBS:-$(nproc)}
 cache_root=${VELMORA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora2-web}
-key=$(sha256sum "$repo/scripts/web-setup.sh" | cut -c1-16)
+# Only the recipe (from its heading to the end) keys the prefix: the packages and the npm pin
+# above it can change without rebuilding the libraries.
+key=$(sed -n '/^# --- libraries for wasm/,$p' "$repo/scripts/web-setup.sh" | sha256sum | cut -c1-16)
 prefix="$cache_root/prefix-$key"
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
@@ -27,18 +29,31 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Each tool is checked for itself: emscripten brings node, but Debian's nodejs has no npm, and a
+# node from elsewhere may come with its own npm that Debian's package would clash with.
+for tool in node:nodejs npm:npm; do
+  command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
+done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web-setup: installing ${missing[*]}"
   "${SUDO[@]}" apt-get update -q
   "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-if ! command -v node >/dev/null; then
-  "${SUDO[@]}" apt-get install -y -q --no-install-recommends nodejs npm
-fi
 
 # --- the npm driver of the browser tests (no browser download: Debian's chromium is used) ---
-if [ ! -d web/tests/node_modules/playwright-core ]; then
-  (cd web/tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+# The pin in web/tests/package-lock.json runs on bookworm's Node 18; the node here must satisfy
+# the engines it declares, said plainly rather than left to the end-to-end test's first line.
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+need_major=$(node -p 'const e = require("./web/tests/package-lock.json").packages["node_modules/playwright-core"].engines.node; e.match(/\d+/)[0]')
+if [ "$node_major" -lt "$need_major" ]; then
+  echo "web-setup: node $(node --version) is older than the $need_major the browser tests' driver needs" >&2
+  exit 1
+fi
+pinned=$(node -p 'require("./web/tests/package-lock.json").packages["node_modules/playwright-core"].version')
+installed=$(node -p 'try { require("./web/tests/node_modules/playwright-core/package.json").version } catch { "" }')
+if [ "$installed" != "$pinned" ]; then
+  echo "web-setup: installing playwright-core $pinned for the browser tests"
+  (cd web/tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=warn)
 fi
 
 # --- libraries for wasm ----------------------------------------------------------------------

@@ -17,7 +17,14 @@ mode=${1:-serve}
 jobs=${VELMORA_JOBS:-$(nproc)}
 
 bash scripts/setup.sh
-prefix=$(bash scripts/web-setup.sh | tee /dev/stderr | sed -n 's/^web-prefix: //p' | tail -1)
+# The set-up's lines go on to stderr as they come. Not through `tee /dev/stderr`: that opens
+# the file anew, and where stderr is a log file it truncates the log written so far.
+prefix=""
+while IFS= read -r line; do
+  printf '%s\n' "$line" >&2
+  case $line in "web-prefix: "*) prefix=${line#web-prefix: } ;; esac
+done < <(bash scripts/web-setup.sh)
+wait $! || { echo "web: scripts/web-setup.sh failed" >&2; exit 1; }
 [ -n "$prefix" ] || { echo "web: the wasm libraries are not set up" >&2; exit 1; }
 
 desktop_build=${VELMORA_DESKTOP_BUILD:-build/release}

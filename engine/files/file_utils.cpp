@@ -226,7 +226,9 @@ std::string FileUtils::moveAside(const std::string& path, const std::string& suf
     return {};
   }
   for (int n = 0; n < 1000; ++n) {
-    const std::string aside = path + suffix + (n == 0 ? std::string() : "." + std::to_string(n));
+    // Appended piecewise: GCC 12's -Wrestrict misreads `"." + std::to_string(n)` once inlined.
+    std::string aside = path + suffix;
+    if (n > 0) aside += '.' + std::to_string(n);
     if (renameNoReplace(path.c_str(), aside.c_str()) == 0) {
       syncDirectory(parentDir(path));
       return aside;

@@ -83,15 +83,17 @@ const AtlasRegion* AtlasPages::pack(const Texture2D& texture) {
 
 void AtlasPages::beginFrame() {
   ++frame_;
-  if (full_ && frame_ - lastReset_ >= uint64_t(limits_.framesBetweenResets)) {
-    // Pictures that died still hold cells; start over and let what is drawn fill the pages.
-    regions_.clear();
-    for (Page& p : pages_) p.packer = ShelfPacker{p.packer.width, p.packer.height};
-    full_ = false;
-    lastReset_ = frame_;
-  }
+  // Pictures that died still hold cells; start over and let what is drawn fill the pages.
+  if (full_ && frame_ - lastReset_ >= uint64_t(limits_.framesBetweenResets)) startOver();
   if (frame_ % kCandidateLifetime == 0)
     std::erase_if(candidates_, [&](const auto& entry) { return entry.second + kCandidateLifetime < frame_; });
+}
+
+void AtlasPages::startOver() {
+  regions_.clear();
+  for (Page& p : pages_) p.packer = ShelfPacker{p.packer.width, p.packer.height};
+  full_ = false;
+  lastReset_ = frame_;
 }
 
 }  // namespace eng

@@ -61,6 +61,10 @@ class AtlasPages {
   void noteBatchBreak(uint64_t textureId) { candidates_.try_emplace(textureId, frame_); }
   // Between frames (nothing recorded is still waiting to be drawn from a page).
   void beginFrame();
+  // Empties every page's cells and keeps the pages: what is drawn from now on fills them
+  // anew. For when most packed pictures have just died (a scene was let go), so that their
+  // cells are reused instead of new pages piling up visit by visit. Between frames.
+  void startOver();
 
   size_t pages() const { return pages_.size(); }
   size_t packedPictures() const { return regions_.size(); }

@@ -606,6 +606,13 @@ Renderer::~Renderer() {
   if (impl_->pageVbo) glDeleteBuffers(1, &impl_->pageVbo);
 }
 
+void Renderer::startAtlasOver() {
+  flush();
+  impl_->atlas.startOver();
+}
+
+size_t Renderer::atlasPages() const { return impl_->atlas.pages(); }
+
 void Renderer::invalidateState() {
   flush();
   impl_->forceState();

@@ -118,6 +118,12 @@ class Renderer {
   // For code that had to talk to GL directly (another library sharing the context).
   void invalidateState();
 
+  // The pictures that broke batches were packed into atlas pages; when a scene is let go most
+  // of them have died with it. Their cells are freed for what is drawn next (the pages stay),
+  // so a long session keeps the pages one scene needs. Between frames.
+  void startAtlasOver();
+  size_t atlasPages() const;
+
   int drawCalls() const { return drawCalls_; }   // since the last beginFrame
   // Quads sent on since the last beginFrame, and their area in pixels of the targets they
   // went to, within the target and its scissor: the fill, by which a software rasteriser's

@@ -85,6 +85,7 @@ struct Director::Impl {
   // Holds of nodes that left a list during a step, released when the step ends.
   std::vector<NodePtr> released;
   bool deferRelease = false;
+  bool sceneLeft = false;   // a scene was let go this step
 
   std::mutex queueMutex;
   std::vector<std::function<void()>> queue;
@@ -270,7 +271,10 @@ void Director::applyPendingScene() {
   m.running = showing;
 
   if (!m.pendingFade) {
-    if (m.running) exitScene(*m.running);
+    if (m.running) {
+      exitScene(*m.running);
+      m.sceneLeft = true;
+    }
     m.running = next;
     touches_.setEnabled(m.pendingTouchesOn);
     enterScene(*next);
@@ -296,7 +300,10 @@ void Director::stepTransition(float dt) {
   fade->elapsed += dt;
   if (!fade->swapped && fade->elapsed + kSlack >= fade->duration / 2) {
     fade->swapped = true;
-    if (fade->out) exitScene(*fade->out);
+    if (fade->out) {
+      exitScene(*fade->out);
+      m.sceneLeft = true;
+    }
     fade->out.reset();
     enterScene(*fade->in);
   }
@@ -342,6 +349,11 @@ void Director::advance(float dt) {
 
   impl_->deferRelease = false;
   impl_->compact();
+  if (impl_->sceneLeft) {
+    // The scene's pictures are gone now (compact released the last holds on its nodes).
+    impl_->sceneLeft = false;
+    if (renderer_) renderer_->startAtlasOver();
+  }
   advancing_ = false;
   touches_.setRoot(getRunningScene());
 }

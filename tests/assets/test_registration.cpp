@@ -118,7 +118,7 @@ double coverage(const Image& img) {
   size_t n = 0;
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) n += img.a(x, y) > 32;
-  return img.w * img.h ? static_cast<double>(n) / (img.w * img.h) : 0;
+  return img.w > 0 && img.h > 0 ? static_cast<double>(n) / (img.w * img.h) : 0;
 }
 
 TEST(CharacterPictures, EveryItemPictureShowsSomething) {

@@ -275,7 +275,9 @@ TEST_F(ParticlePixels, TextureNamesAreLookedUpByBaseNameInTheSearchPathsOnly) {
     const eng::test::Rgba seen = pixel(64, 64);
     EXPECT_NE(seen, (eng::test::Rgba{255, 0, 0, 255}));
     EXPECT_EQ(seen == (eng::test::Rgba{0, 255, 0, 255}), t.green);
-    if (t.name != "dot.png") EXPECT_EQ(engine_->textures().find(t.name), nullptr);   // never under the name it gave
+    if (t.name != "dot.png") {
+      EXPECT_EQ(engine_->textures().find(t.name), nullptr);   // never under the name it gave
+    }
     p->removeFromParent();
     engine_->textures().removeAllTextures();
   }

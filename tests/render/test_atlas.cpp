@@ -170,6 +170,37 @@ TEST_F(AtlasPagesTest, FullPagesRefuseThenStartOverAfterTheWait) {
   EXPECT_EQ(pages.regionFor(*pictures[0]), nullptr);   // must break a batch again
 }
 
+TEST_F(AtlasPagesTest, StartingOverReusesThePagesInsteadOfAddingOne) {
+  // Two pages allowed, one page of 16 holds four 6x6 pictures: a second set of four (the next
+  // scene's) lands in the emptied first page, where without starting over it needs a page.
+  AtlasPages pages(AtlasLimits{.pageSide = 16, .maxPages = 2, .maxPictureSide = 8}, recorder());
+  auto packFour = [&](std::vector<TexturePtr>& set, int shade) {
+    for (int i = 0; i < 4; ++i) {
+      set.push_back(solidTexture(6, 6, {shade, i * 40, 0, 255}));
+      pages.noteBatchBreak(set.back()->id());
+    }
+    pages.beginFrame();
+    for (const TexturePtr& t : set) ASSERT_NE(pages.regionFor(*t), nullptr);
+  };
+  std::vector<TexturePtr> first, second, third;
+  packFour(first, 10);
+  ASSERT_EQ(pages.pages(), 1u);
+  const Texture2D* page = pages.regionFor(*first[0])->page;
+
+  pages.startOver();
+  EXPECT_EQ(pages.packedPictures(), 0u);
+  EXPECT_EQ(pages.pages(), 1u);
+  EXPECT_EQ(pages.regionFor(*first[0]), nullptr);   // must break a batch again to come back
+  packFour(second, 20);
+  EXPECT_EQ(pages.pages(), 1u);
+  EXPECT_EQ(pages.regionFor(*second[0])->page, page);
+  EXPECT_EQ(std::pair(copies.back().x, copies.back().y), std::pair(8, 8));   // the first page's last cell
+
+  // Without starting over the next four need the second page.
+  packFour(third, 30);
+  EXPECT_EQ(pages.pages(), 2u);
+}
+
 class AtlasDrawing : public GlTest {
  protected:
   // Two frames of the same quads: the first draws from the pictures' own textures and notes

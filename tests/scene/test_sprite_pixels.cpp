@@ -275,6 +275,25 @@ TEST_F(SpritePixels, ACanvasWithOneStampInACornerSubmitsOnlyThatBox) {
   EXPECT_EQ(r().quadsDrawn(), 0);
 }
 
+TEST_F(SpritePixels, SceneAfterSceneOfNewPicturesKeepsToOneAtlasPage) {
+  // Each visit shows sixteen pictures of its own that break batches, as many 250 x 250 cells
+  // as one 1024 page holds. Leaving a scene frees its cells, so every visit (with a fade or
+  // without) packs into the first page; kept, the dead cells would take a page per visit.
+  Director& director = engine_->director();
+  for (int visit = 0; visit < 4; ++visit) {
+    SCOPED_TRACE(visit);
+    auto next = Scene::create();
+    for (int i = 0; i < 16; ++i) next->addChild(solid(250, 250, {uint8_t(visit * 60), uint8_t(i * 15), 0, 255}));
+    if (visit % 2) director.replaceSceneWithFade(next, 0.1f);
+    else director.replaceScene(next);
+    for (int n = 0; director.getRunningScene() != next.get() && n < 60; ++n) director.step(1.f / 60.f);
+    ASSERT_EQ(director.getRunningScene(), next.get());
+    director.step(1.f / 60.f);   // the pictures break batches
+    director.step(1.f / 60.f);   // and move to the page
+    EXPECT_EQ(r().atlasPages(), 1u);
+  }
+}
+
 TEST_F(SpritePixels, SpriteFromTheCacheAndPlaceholderForAMissingPicture) {
   engine_->textures().addTexture("red.png", solidTexture(6, 6, kRed));
   auto s = Sprite::create("red.png");
