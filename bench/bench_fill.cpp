@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
   eng::Renderer& renderer = *s.engine().renderer();
   std::printf("rasteriser threads (LP_NUM_THREADS): %s, %d frames each way per scene\n", getenv("LP_NUM_THREADS"),
               kPairs);
-  const std::vector<std::string> only(argv + 1, argv + argc);
+  // Scene names narrow the run; flags (the test command passes the benchmark library's) do not.
+  std::vector<std::string> only;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') only.emplace_back(argv[i]);
   for (const Case& c : cases()) {
     if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
     s.reset();
