@@ -1,12 +1,16 @@
-// Browser figures, measured side by side in one run: the frame time of the map and of the
-// wedding day in headless Chromium (SwiftShader) and in the desktop player (llvmpipe), and the
-// time from opening the page to the main screen with a cold and with a warm browser cache.
+// Browser figures, measured side by side in one run: the frame time of the map, the make-up
+// (a step with its tools out) and the wedding day in headless Chromium (SwiftShader) and in the
+// desktop player (llvmpipe), and the time from opening the page to the main screen with a cold
+// and with a warm browser cache.
 //   VELMORA_WEB_PAGE=build/web/web VELMORA_DESKTOP_PLAYER=build/release/host/velmora2 node web/tests/figures.mjs
+// VELMORA_FIGURES_DPR=3 gives the page a phone's pixel ratio and shape (390 x 844 at ratio 3)
+// instead of the design's 768 x 1024 at ratio 1; the desktop player keeps 768 x 1024, so its
+// figure is the same yardstick at either ratio.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { launch, newPage, paths, playOnDesktop, serve, waitReady, waitScene, watchConsole } from './harness.mjs';
+import { DESIGN, launch, paths, playOnDesktop, serve, waitReady, waitScene, watchConsole } from './harness.mjs';
 
 const where = paths();
 const FRAMES = 600;   // 10 s of game time per measurement
@@ -22,7 +26,28 @@ const TO_WEDDING = `${TO_MAP}tap 656 890.5
 await scene WeddingDay 10
 wait 1.5
 `;
-const SCENES = [['map', TO_MAP], ['wedding', TO_WEDDING]];
+// The make-up as a player meets it: a hair picked, then the eyebrows' step with its pencils.
+const TO_MAKEUP = `${TO_MAP}tap 186.5 420
+await scene MakeUpView 60
+wait 1.5
+tap 700.877 535.993
+wait 1
+tap 716.838 134.328
+wait 1.1
+`;
+const SCENES = [['map', TO_MAP], ['makeup', TO_MAKEUP], ['wedding', TO_WEDDING]];
+
+// The page's shape for each device pixel ratio measured.
+const PAGES = {
+  1: { viewport: DESIGN, deviceScaleFactor: 1 },
+  3: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 },
+};
+const DPR = process.env.VELMORA_FIGURES_DPR || '1';
+if (!PAGES[DPR]) {
+  console.error(`figures: VELMORA_FIGURES_DPR must be one of ${Object.keys(PAGES).join(', ')}, not "${DPR}"`);
+  process.exit(2);
+}
+const PAGE = PAGES[DPR];
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -43,10 +68,14 @@ function desktopFrameMs(prefix) {
   return median(times);
 }
 
+// The median frame time, and the drawing buffer the page chose for its shape and ratio.
 async function browserFrameMs(browser, server, prefix) {
   const times = [];
+  let buffer = '';
   for (let i = 0; i < ROUNDS; i++) {
-    const page = await newPage(browser);
+    const context = await browser.newContext({ ...PAGE, acceptDownloads: true });
+    const page = await context.newPage();
+    watchConsole(page);
     await page.goto(server.url + '?scripted&seed=5489');
     await waitReady(page);
     const ms = await page.evaluate(([script, frames]) => {
@@ -55,9 +84,10 @@ async function browserFrameMs(browser, server, prefix) {
     }, [prefix, FRAMES]);
     if (ms < 0) throw new Error('the page could not play ' + prefix);
     times.push(ms);
-    await page.context().close();
+    buffer = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+    await context.close();
   }
-  return median(times);
+  return { ms: median(times), buffer };
 }
 
 // From navigation to the main screen running, in a fresh profile (cold) and then reloaded
@@ -87,9 +117,9 @@ const server = await serve(where.page);
 const browser = await launch();
 try {
   for (const [name, prefix] of SCENES) {
-    const web = await browserFrameMs(browser, server, prefix);
+    const { ms: web, buffer } = await browserFrameMs(browser, server, prefix);
     const desktop = where.player ? desktopFrameMs(prefix) : NaN;
-    console.log(`frame ${name}: browser (Chromium, SwiftShader) ${web.toFixed(2)} ms, ` +
+    console.log(`frame ${name} @${DPR}x (buffer ${buffer}): browser (Chromium, SwiftShader) ${web.toFixed(2)} ms, ` +
       `desktop (llvmpipe) ${desktop.toFixed(2)} ms, ratio browser/desktop ${(web / desktop).toFixed(2)}`);
   }
   const load = await loadSeconds(server);
