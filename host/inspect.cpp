@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -77,6 +78,22 @@ std::vector<std::string> describePlaying(const eng::Audio& audio) {
   for (const eng::Audio::PlayingEffect& e : audio.playingEffects())
     out.push_back("playing " + e.file + " loop=" + (e.loop ? "1" : "0"));
   return out;
+}
+
+std::string memoryLine(const std::string& status) {
+  auto kibOf = [&](const char* key) -> long long {
+    const std::string tag = std::string("\n") + key + ":";
+    const size_t at = ("\n" + status).find(tag);
+    if (at == std::string::npos) return -1;
+    const char* p = status.c_str() + at + tag.size() - 1;
+    char* end = nullptr;
+    const long long kib = std::strtoll(p, &end, 10);
+    return end == p || kib < 0 ? -1 : kib;
+  };
+  const long long rss = kibOf("VmRSS"), peak = kibOf("VmHWM");
+  if (rss < 0 || peak < 0) return "memory: unknown";
+  return "memory: rss " + std::to_string((rss + 512) / 1024) + " MB, peak " + std::to_string((peak + 512) / 1024) +
+         " MB";
 }
 
 std::string hashHex(const std::vector<uint8_t>& bytes) {

@@ -34,6 +34,10 @@ std::vector<std::string> describeFiles(const std::string& dir);
 // `playing FILE loop=0|1` for every effect playing now, oldest first.
 std::vector<std::string> describePlaying(const eng::Audio& audio);
 
+// `memory: rss R MB, peak P MB` from the text of a /proc/PID/status file (VmRSS and VmHWM,
+// whole megabytes of 1024 KiB); `memory: unknown` when either is missing.
+std::string memoryLine(const std::string& status);
+
 // FNV-1a (64-bit) of the bytes, as 16 lowercase hex digits.
 std::string hashHex(const std::vector<uint8_t>& bytes);
 

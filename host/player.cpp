@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -169,6 +171,13 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
     }
     case Kind::DumpFiles: print(describeFiles(runtime_.engine().files().writablePath())); return true;
     case Kind::DumpPlaying: print(describePlaying(runtime_.engine().audio())); return true;
+    case Kind::DumpMemory: {
+      std::ifstream in("/proc/self/status");
+      std::ostringstream status;
+      status << in.rdbuf();
+      out_ << memoryLine(status.str()) << "\n";
+      return true;
+    }
     case Kind::Echo: out_ << cmd.text << "\n"; return true;
     case Kind::HostScale: {
       const float ratio = std::clamp(float(n[0]), kMinScaleRatio, kMaxScaleRatio);

@@ -48,6 +48,7 @@ constexpr Grammar kGrammar[] = {
     {"dump playing", Kind::DumpPlaying, "", "dump playing"},
     {"dump hash", Kind::DumpHash, "", "dump hash"},
     {"dump frame", Kind::DumpFrame, "", "dump frame"},
+    {"dump memory", Kind::DumpMemory, "", "dump memory"},
     {"echo", Kind::Echo, "t", "echo TEXT"},
     {"host scale", Kind::HostScale, "r", "host scale RATIO"},
     {"await scene", Kind::AwaitScene, "sp", "await scene NAME SECONDS"},

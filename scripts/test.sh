@@ -7,6 +7,7 @@
 #   VELMORA_JOBS   parallel jobs for builds, tests and fuzzers (default: every core)
 #   FUZZ_SECONDS   seconds per fuzzer (default 20, or 10 on fewer than 4 cores)
 #   BENCH_MEMORY_CYCLES  scene cycles of bench_memory (default 10)
+#   BENCH_TOUR_LOOPS     tour loops of bench_tour_loop (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -137,6 +138,7 @@ if [ -n "$(ls bench/*.cpp 2>/dev/null)" ]; then
     args=(--benchmark_min_time=0.1)
     # Fifty cycles of every scene take minutes; the README's figure is a run of its own.
     [ "$(basename "$b")" = bench_memory ] && args=("${BENCH_MEMORY_CYCLES:-10}")
+    [ "$(basename "$b")" = bench_tour_loop ] && args=("${BENCH_TOUR_LOOPS:-2}")
     echo "-- $(basename "$b") ${args[*]}"
     "$b" "${args[@]}" || { echo "bench: $(basename "$b") FAILED"; bench_failed=1; }
   done

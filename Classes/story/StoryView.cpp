@@ -174,7 +174,13 @@ void StoryView::showLanguage(Language language) {
   hindi_->setOpacity(english ? 255 : kCurrentLanguage);
   english_->setOpacity(english ? kCurrentLanguage : 255);
   for (const BookRow& book : kBooks)
-    for (auto& page : pages_[index(book.language)]) page->setScale(book.language == language ? sx_ : 0.f);
+    for (auto& page : pages_[index(book.language)]) {
+      const bool shown = book.language == language;
+      page->setScale(shown ? sx_ : 0.f);
+      // The other book's pages are three screens of pixels each: they wait in their files
+      // until that book is shown again.
+      if (!shown && page->getTexture()) page->getTexture()->unload();
+    }
   scroll_->setInnerContainerSize({kContainerWidth, bookHeight(language)});
   scroll_->scrollToBottom(0.f, true);
   scheduleOnce([this](float e) { StartScroll(e); }, 0.1f, "StartScroll");

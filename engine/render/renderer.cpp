@@ -51,6 +51,29 @@ constexpr int kScratchSide = AtlasLimits{}.maxPictureSide + 2 * kAtlasBorder;
 // whether the matrix it holds is the current one.
 std::atomic<uint64_t> gProjectionStamp{0};
 
+// Mesa's llvmpipe keeps each finished batch of drawing, and with it a reference to every
+// texture and target the batch used, until the batch's slot in its queue is reused. Frames
+// that switch framebuffers while the rasteriser threads still draw (canvas strokes, bakes,
+// atlas copies) open slots that ordinary frames never reach again, so texture storage the
+// game has deleted stays held for the rest of a session: tens of megabytes after a make-up.
+// Finishing the queued drawing before a switch keeps the queue to the slots every frame
+// uses. Only on llvmpipe: on a GPU the wait would stall the pipeline for nothing.
+bool finishesBeforeTargetSwitch() {
+  static const bool software = [] {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name && std::strstr(name, "llvmpipe") != nullptr;
+  }();
+  return software;
+}
+
+void bindFramebuffer(GLuint fbo) {
+  GLint current = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
+  if (GLuint(current) == fbo) return;
+  if (finishesBeforeTargetSwitch()) glFinish();
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
 using Mask = std::array<bool, 4>;
 constexpr Mask kAllChannels{true, true, true, true};
 
@@ -345,7 +368,7 @@ struct Renderer::Impl {
     glDisable(GL_SCISSOR_TEST);
     scissorOn = false;
     boundScissor = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    bindFramebuffer(framebuffer);
     applyViewport();
     // Every program must take the projection again.
     projection = ++gProjectionStamp;
@@ -494,7 +517,7 @@ struct Renderer::Impl {
       return false;
     }
     if (!pageVbo) glGenBuffers(1, &pageVbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, pageScratch->framebuffer());
+    bindFramebuffer(pageScratch->framebuffer());
     const int w = picture.pixelsWide(), h = picture.pixelsHigh();
     const float x1 = float(cw), y1 = float(ch);
     const float u0 = -float(b) / float(w), u1 = float(w + b) / float(w);
@@ -519,7 +542,7 @@ struct Renderer::Impl {
     std::vector<uint8_t> texels(size_t(cw) * ch * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    bindFramebuffer(framebuffer);
     setProjection(savedWidth, savedHeight);
     applyViewport();
     setTexture(page.glName());
@@ -565,7 +588,7 @@ struct Renderer::Impl {
 
   void bindTarget(GLuint fbo, int w, int h) {
     framebuffer = fbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    bindFramebuffer(fbo);
     setProjection(w, h);
     applyViewport();
   }
@@ -846,7 +869,7 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
   glGenFramebuffers(1, &t->fbo_);
   t->context_ = gl_internal::currentContext();
-  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo_);
+  bindFramebuffer(t->fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture_->glName(), 0);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status == GL_FRAMEBUFFER_COMPLETE) {
@@ -863,7 +886,7 @@ std::shared_ptr<RenderTarget> RenderTarget::create(int width, int height) {
     if (scissor) glEnable(GL_SCISSOR_TEST);
     t->texture_->setVisibleBox({});
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+  bindFramebuffer(GLuint(previousFbo));
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     log("render target: %dx%d framebuffer incomplete (0x%x)", width, height, status);
     return nullptr;

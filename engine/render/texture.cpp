@@ -241,6 +241,18 @@ std::shared_ptr<Texture2D> Texture2D::blank(int width, int height) {
   return t;
 }
 
+void Texture2D::unload() const {
+  if (pending_ || path_.empty() || !gUpload) return;
+  if (name_ && gl_internal::isCurrent(context_)) {
+    glDeleteTextures(1, &name_);
+    gDeletions.fetch_add(1, std::memory_order_relaxed);
+  }
+  name_ = 0;
+  placeholder_ = false;
+  pending_ = true;
+  gFilesMade.fetch_add(1, std::memory_order_relaxed);
+}
+
 Texture2D::~Texture2D() {
   // Without its context (the window is already gone) the name died with it.
   if (name_ && gl_internal::isCurrent(context_)) {

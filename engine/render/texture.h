@@ -56,6 +56,10 @@ class Texture2D {
   bool isLoaded() const { return !pending_; }
   // Decodes and uploads the picture now, if it still waits (on the GL thread).
   void load() const;
+  // Gives a picture file's pixels back: it waits again, as before its first use, and is
+  // decoded anew when next needed. For pictures a scene holds but shows only now and then (a
+  // book's other language). Nothing changes for other textures or one still waiting.
+  void unload() const;
   // Every waiting picture of the list, decoded at once on worker threads (on this thread where
   // there are none) and uploaded here, in order. Null entries and loaded ones are skipped.
   static void loadAll(const std::vector<const Texture2D*>& textures);

@@ -17,6 +17,10 @@
 // what lets the walk visit each one with a plain pointer.
 #include "engine/scene/director.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -353,6 +357,11 @@ void Director::advance(float dt) {
     // The scene's pictures are gone now (compact released the last holds on its nodes).
     impl_->sceneLeft = false;
     if (renderer_) renderer_->startAtlasOver();
+#if defined(__GLIBC__)
+    // A scene's pictures free tens of megabytes at once; glibc keeps freed pages mapped
+    // until told, and a long session would carry the largest scene's peak for good.
+    malloc_trim(0);
+#endif
   }
   advancing_ = false;
   touches_.setRoot(getRunningScene());

@@ -217,6 +217,22 @@ TEST_F(Story, SwitchesLanguageAndRefusesTapsWhileSettling) {
   EXPECT_NEAR(containerY(), topY(), 0.5f);
 }
 
+// A book's pages hold three screens of pixels each: only the book shown keeps them decoded.
+TEST_F(Story, TheHiddenBookGivesItsPagesPixelsBack) {
+  open();
+  stepSeconds(2.f);
+  const auto decoded = [this](Lang lang) { return story_->page(lang, 1)->getTexture()->isLoaded(); };
+  ASSERT_TRUE(decoded(Lang::English)) << "the first English page was drawn";
+  tapNode(story_->hindiButton());
+  stepSeconds(2.f);
+  EXPECT_FALSE(decoded(Lang::English));
+  EXPECT_TRUE(decoded(Lang::Hindi));
+  tapNode(story_->englishButton());
+  stepSeconds(2.f);
+  EXPECT_TRUE(decoded(Lang::English)) << "decoded again when shown";
+  EXPECT_FALSE(decoded(Lang::Hindi));
+}
+
 TEST_F(Story, PreviewHidesTheLanguageNodesAndRefusesTheScene) {
   open();
   stepSeconds(2.f);

@@ -186,3 +186,21 @@ TEST(InspectFiles, EscapesEveryByteOfANameThatIsNotPrintableAscii) {
 }
 
 }  // namespace
+
+TEST(Inspect, MemoryLineReadsTheResidentAndPeakFigures) {
+  struct Case {
+    const char* status;
+    const char* line;
+  };
+  constexpr Case kCases[] = {
+      {"Name:\tvelmora2\nVmHWM:\t  204800 kB\nVmRSS:\t  130560 kB\n", "memory: rss 128 MB, peak 200 MB"},
+      // Rounded to the nearest megabyte; the first line counts as well as any other.
+      {"VmRSS:\t1535 kB\nVmHWM:\t1536 kB\n", "memory: rss 1 MB, peak 2 MB"},
+      {"VmRSS:\t100 kB\n", "memory: unknown"},
+      {"VmRSS:\tlots kB\nVmHWM:\t100 kB\n", "memory: unknown"},
+      // A key must start its line: "XVmRSS" is not VmRSS.
+      {"XVmRSS:\t100 kB\nVmHWM:\t100 kB\n", "memory: unknown"},
+      {"", "memory: unknown"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(host::memoryLine(c.status), c.line) << c.status;
+}
