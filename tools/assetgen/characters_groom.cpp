@@ -736,10 +736,13 @@ void drawSplash(Pack& pack) {
   strokeWith(cr, kGoldLight, 6);
   cairo_new_path(cr);
   drawGarland(cr, 60, 720, 708, 720, -60, 16, hex(0xF59A1B), hex(0xF5C518));
-  l.push(Pt{384, 0}, 0.8, Pt{534, 110});
+  // The couple stands on the arch's steps, above the dark foot where the game writes its
+  // loading line (centred 200 above the bottom, 50 high), so the words never cross them.
+  constexpr double kCoupleScale = 0.72, kCoupleFoot = 262;
+  l.push(Pt{384, 0}, kCoupleScale, Pt{534, kCoupleFoot});
   drawBrideFigure(cr, true);
   l.pop();
-  l.push(Pt{384, 0}, 0.8, Pt{234, 110});
+  l.push(Pt{384, 0}, kCoupleScale, Pt{240, kCoupleFoot});
   drawComposedGroom(cr, true);
   l.pop();
   Rng rng(77);
