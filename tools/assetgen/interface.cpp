@@ -670,12 +670,16 @@ void panelBottom(Pack& pack) {
   pack.addImage("bottom_panel.png", c.surface());
 }
 
+// The thumbnails' column. The make-up stands its 150-wide cards 7.4 left of the column's
+// middle, at full size; the dress-ups stand them on the middle at 0.9: the frame is wide enough
+// for the make-up's cards to lie inside its rim.
 void panelSide(Pack& pack) {
-  Canvas c(140, 760);
+  constexpr int kW = 176;
+  Canvas c(kW, 760);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 6, 6, 128, 748, 40);
-  linearFill(cr, 6, 0, 134, 0, hex(0xfbe0ee, 0.95), hex(0xf0a8c8, 0.95));
-  roundedRect(cr, 6, 6, 128, 748, 40);
+  roundedRect(cr, 6, 6, kW - 12, 748, 40);
+  linearFill(cr, 6, 0, kW - 6, 0, hex(0xfbe0ee, 0.95), hex(0xf0a8c8, 0.95));
+  roundedRect(cr, 6, 6, kW - 12, 748, 40);
   setColor(cr, hex(0xd8a030));
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
