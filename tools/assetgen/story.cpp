@@ -267,12 +267,37 @@ void horse(cairo_t* cr, double x, double y, double s) {
   }
   ellipse(cr, x, y - 80 * s, 70 * s, 32 * s);
   fill(cr, white);
-  cairo_move_to(cr, x + 50 * s, y - 100 * s);
-  cairo_line_to(cr, x + 80 * s, y - 150 * s);
-  cairo_line_to(cr, x + 110 * s, y - 130 * s);
-  cairo_line_to(cr, x + 72 * s, y - 86 * s);
+  // The neck rising to the head, the head turned a little down, an ear, an eye and the mane.
+  cairo_move_to(cr, x + 40 * s, y - 104 * s);
+  cairo_curve_to(cr, x + 58 * s, y - 130 * s, x + 70 * s, y - 150 * s, x + 78 * s, y - 160 * s);
+  cairo_line_to(cr, x + 96 * s, y - 146 * s);
+  cairo_curve_to(cr, x + 86 * s, y - 120 * s, x + 80 * s, y - 100 * s, x + 66 * s, y - 84 * s);
   cairo_close_path(cr);
   fill(cr, white);
+  cairo_save(cr);
+  cairo_translate(cr, x + 98 * s, y - 146 * s);
+  cairo_rotate(cr, 0.55);
+  ellipse(cr, 0, 0, 26 * s, 11 * s);
+  fill(cr, white);
+  ellipse(cr, 20 * s, 1 * s, 8 * s, 8 * s);
+  fill(cr, hex(0xe8dcdc));
+  cairo_arc(cr, 22 * s, 2 * s, 1.6 * s, 0, 2 * kPi);
+  fill(cr, hex(0x5a4a4a));
+  cairo_restore(cr);
+  cairo_move_to(cr, x + 76 * s, y - 160 * s);
+  cairo_line_to(cr, x + 74 * s, y - 176 * s);
+  cairo_line_to(cr, x + 86 * s, y - 162 * s);
+  cairo_close_path(cr);
+  fill(cr, white);
+  cairo_arc(cr, x + 92 * s, y - 152 * s, 2.4 * s, 0, 2 * kPi);
+  fill(cr, hex(0x2a1a14));
+  for (int k = 0; k < 5; ++k) {
+    cairo_move_to(cr, x + (74 - k * 7) * s, y - (158 - k * 13) * s);
+    cairo_line_to(cr, x + (64 - k * 7) * s, y - (150 - k * 13) * s);
+  }
+  setColor(cr, shade);
+  cairo_set_line_width(cr, 4 * s);
+  cairo_stroke(cr);
   cairo_move_to(cr, x - 68 * s, y - 90 * s);
   cairo_curve_to(cr, x - 100 * s, y - 80 * s, x - 95 * s, y - 40 * s, x - 90 * s, y - 30 * s);
   setColor(cr, shade);
@@ -391,7 +416,8 @@ void pictureFor(cairo_t* cr, int page) {
         softGlow(cr, 40 + i * 90, 70 + (i % 2) * 30, 30, hex(0xffc850, 0.8));
       }
       horse(cr, 250, 520, 1.5);
-      prince(cr, 250, 400, 0.8, 0xfff0d0);
+      // Astride: his coat on the saddle, his legs down the horse's near side.
+      prince(cr, 250, 452, 0.8, 0xfff0d0);
       break;
     case 9:
       sky(cr, 0x7a1a1a, 0x3a0a0a);
