@@ -249,7 +249,8 @@ void drawGroomDress(cairo_t* cr, int item);         // 1..15
 void drawGroomNecklace(cairo_t* cr, int item);      // 1..10
 void drawGroomEarrings(cairo_t* cr, int item);      // 1..10
 void drawShoes(cairo_t* cr, int item);              // 1..10
-void drawHandOn(cairo_t* cr, int item);             // 1..5
+void drawHandOn(cairo_t* cr, int item);             // 1..5, in his hand
+void drawHandOnAlone(cairo_t* cr, int item);        // the same without the hand
 // The bride as the scenes compose her with item 1 of everything (body space).
 void drawBrideFigure(cairo_t* cr, bool eyes);
 

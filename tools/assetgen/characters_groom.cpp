@@ -59,7 +59,7 @@ void openHand(cairo_t* cr, const Arm& a) {
   strokeWith(cr, kGroomShade, 1.1);
   cairo_new_path(cr);
   for (int k = 0; k < 3; ++k) {
-    const double x = h.x - 5 + k * 6 * a.side + (a.side > 0 ? 0 : 0);
+    const double x = h.x + a.side * (k * 5 - 2);
     cairo_move_to(cr, x, h.y - 4);
     cairo_line_to(cr, x + a.side * 0.5, h.y - 18);
   }
@@ -592,7 +592,9 @@ void fist(cairo_t* cr, Pt c, double side) {
 
 }  // namespace
 
-void drawHandOn(cairo_t* cr, int item) {
+namespace {
+
+void drawHandItem(cairo_t* cr, int item, bool held) {
   const Arm& arm = holdingArm();
   const Pt h = arm.hand;
   switch (std::clamp(item, 1, 5)) {
@@ -627,7 +629,7 @@ void drawHandOn(cairo_t* cr, int item) {
       cairo_rectangle(cr, h.x - 4, h.y - 24, 8, 56);
       fillWith(cr, dark);
       cairo_new_path(cr);
-      fist(cr, h, arm.side);
+      if (held) fist(cr, h, arm.side);
       ellipsePath(cr, h.x, h.y + 34, 10, 6);
       fillWith(cr, metal);
       strokeWith(cr, dark, 1.2);
@@ -661,15 +663,16 @@ void drawHandOn(cairo_t* cr, int item) {
       }
       strokeWith(cr, hex(0x2F7A3A), 4);
       cairo_new_path(cr);
+      // Leaves round the flowers' lower half, pointing away from them.
       for (int i = 0; i < 7; ++i) {
-        const double a = kPi * (1.15 + 0.1 * i);
-        drawLeaf(cr, h.x + 34 * std::cos(a) * 1.1 + 34, h.y - 84 + 30 * std::sin(a), 18, a, hex(0x2F7A3A));
+        const double a = kPi * (0.95 + 0.185 * i);
+        drawLeaf(cr, h.x + 26 * std::cos(a), h.y - 90 + 22 * std::sin(a), 18, a, hex(0x2F7A3A));
       }
       for (int i = 0; i < 7; ++i) {
         const double x = h.x - 20 + (i % 3) * 20 + (i / 3 == 1 ? 10 : 0), y = h.y - 76 - (i / 3) * 18;
         drawRose(cr, x, y, 11, i % 2 ? hex(0xE0408F) : hex(0xF4F0FF));
       }
-      fist(cr, h, arm.side);
+      if (held) fist(cr, h, arm.side);
       cairo_new_path(cr);
       roundedRect(cr, h.x - 9, h.y - 34, 18, 12, 4);
       fillWith(cr, hex(0xE8456E));
@@ -681,6 +684,11 @@ void drawHandOn(cairo_t* cr, int item) {
     }
   }
 }
+
+}  // namespace
+
+void drawHandOn(cairo_t* cr, int item) { drawHandItem(cr, item, true); }
+void drawHandOnAlone(cairo_t* cr, int item) { drawHandItem(cr, item, false); }
 
 namespace {
 
