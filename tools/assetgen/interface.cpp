@@ -674,7 +674,7 @@ void panelBottom(Pack& pack) {
 // middle, at full size; the dress-ups stand them on the middle at 0.9: the frame is wide enough
 // for the make-up's cards to lie inside its rim.
 void panelSide(Pack& pack) {
-  constexpr int kW = 176;
+  constexpr int kW = 188;
   Canvas c(kW, 760);
   cairo_t* cr = c.cr();
   roundedRect(cr, 6, 6, kW - 12, 748, 40);
