@@ -25,9 +25,9 @@ int maxChannelGap(const uint8_t* a, const uint8_t* b) {
   return gap;
 }
 
-// A row is plain when every pixel is within `tolerance` of the row's middle pixel.
+// A row is plain when every pixel is within `tolerance` of the row's first pixel.
 bool plainRow(const Image& img, int y, int tolerance) {
-  const uint8_t* ref = img.at(img.w / 2, y);
+  const uint8_t* ref = img.at(0, y);
   for (int x = 0; x < img.w; ++x)
     if (maxChannelGap(img.at(x, y), ref) > tolerance) return false;
   return true;
@@ -58,9 +58,10 @@ TEST(StoryPages, TheWindowHoldsTheWholePageAndBelowItIsPlainBorder) {
       SCOPED_TRACE(pageName(hindi, n));
       const Image& img = load(pageName(hindi, n));
       ASSERT_EQ(img.h, kStep);
-      // Below the window: nothing but the parchment's soft shading.
+      // Below the window: nothing but the parchment and its faint pattern (text and
+      // pictures differ from it by far more).
       int busyBelow = 0;
-      for (int y = kWindow; y < img.h; ++y) busyBelow += !plainRow(img, y, 6);
+      for (int y = kWindow; y < img.h; ++y) busyBelow += !plainRow(img, y, 28);
       EXPECT_EQ(busyBelow, 0) << "rows below the window with something on them";
       // Within it the text (dark ink) above the picture, the picture, and the page number in
       // gold below the picture, all clear of the window's bottom edge.

@@ -459,6 +459,22 @@ void page(Pack& pack, int n, bool hindi) {
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, kPageW, kPageH);
   linearFill(cr, 0, 0, 0, kPageH, hex(0xfff8ec), hex(0xf6e6cc));
+  // Below the window the page is endpaper: a faint lattice of gold flowers, calm enough to
+  // pass between two pages without drawing the eye.
+  for (int row = 0; row < 6; ++row) {
+    const double y = kWindowH + 36 + row * 56;
+    for (int col = 0; col < 8; ++col) {
+      const double x = 48 + col * 69 + (row % 2 ? 34.5 : 0);
+      if (x > kPageW - 30) continue;
+      for (int k = 0; k < 6; ++k) {
+        const double a = row * 0.3 + k * kPi / 3;
+        petalPath(cr, x + 6 * std::cos(a), y + 6 * std::sin(a), 7, 4, a + kPi / 2);
+        fill(cr, hex(0xd8a030, 0.12));
+      }
+      cairo_arc(cr, x, y, 2.5, 0, 2 * kPi);
+      fill(cr, hex(0xd8a030, 0.16));
+    }
+  }
   roundedRect(cr, 6, 6, kPageW - 12, kWindowH - 12, 20);
   setColor(cr, hex(0xd8a030));
   cairo_set_line_width(cr, 4);
