@@ -19,12 +19,13 @@ TEST(CaptureArt, TheBannerPassesUnderTheStoryFramesCaption) {
   const Image& banner = load("share_bg_bottom.png");
   ASSERT_EQ(frame.h, 1024);
   ASSERT_GT(banner.h, 0);
-  // The caption's letters: its gold fill in the middle columns of the frame's lower edge.
-  // Its rows run down from its busiest row to the end of its descenders, the first row
-  // without a letter (the flowers below it are another gold: only their rims come close).
+  // The caption's letters: its gold fill in the middle columns of the frame, wherever the
+  // caption stands (it is in the top border, clear of the pages' numbers). Its rows run down
+  // from its busiest row to the end of its descenders, the first row without a letter (the
+  // flowers beside it are another gold: only their rims come close).
   const uint8_t gold[3] = {0xff, 0xe0, 0x8a};
   std::vector<int> letters(frame.h, 0);
-  for (int y = 800; y < frame.h; ++y) {
+  for (int y = 0; y < frame.h; ++y) {
     for (int x = 260; x < 508; ++x) {
       const uint8_t* p = frame.at(x, y);
       if (p[3] >= 200 && std::hypot(p[0] - gold[0], p[1] - gold[1], p[2] - gold[2]) < 24) ++letters[y];

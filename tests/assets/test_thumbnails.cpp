@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,70 @@ TEST(Thumbnails, EveryDoliAndRoseItemStandsOutFromItsCard) {
       const Item item = itemOn(img, kSceneryCard);
       EXPECT_GT(item.pixels, 150) << "the item is there";
       EXPECT_GT(item.meanDistance, 75.0) << "and stands out from its card";
+    }
+  }
+}
+
+// Every character thumbnail (150 x 120, a card with a gold rim 4 wide round (4, 4, 142, 112))
+// keeps its item on the card: nothing shows outside the card, and the rim runs unbroken
+// round it, so no item crosses it.
+TEST(Thumbnails, EveryItemLiesInsideItsCard) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VELMORA_ASSET_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("thumb_", 0) != 0 || name.find("_move") != std::string::npos) continue;
+    const Image& img = load(name);
+    if (img.w != 150 || img.h != 120) continue;
+    SCOPED_TRACE(name);
+    ++checked;
+    // Outside the rim's outer edge (the card's rounded box grown by 2, radius 20), with a
+    // pixel of anti-aliasing.
+    auto outside = [](int x, int y) {
+      const double px = x + 0.5, py = y + 0.5, r = 20 + 1.5;
+      const double left = 2 - 1.5, top = 2 - 1.5, right = 148 + 1.5, bottom = 118 + 1.5;
+      if (px < left || px > right || py < top || py > bottom) return true;
+      const double cx = std::clamp(px, left + r, right - r), cy = std::clamp(py, top + r, bottom - r);
+      return std::hypot(px - cx, py - cy) > r;
+    };
+    long stray = 0;
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x) stray += outside(x, y) && img.a(x, y) > 8;
+    EXPECT_EQ(stray, 0) << "pixels outside the card";
+    const uint8_t gold[3] = {0xE8, 0xB5, 0x3C};
+    long broken = 0;
+    for (int y = 24; y < 96; ++y) broken += (distance(img.at(4, y), gold) > 60) + (distance(img.at(145, y), gold) > 60);
+    for (int x = 24; x < 126; ++x) broken += (distance(img.at(x, 4), gold) > 60) + (distance(img.at(x, 115), gold) > 60);
+    EXPECT_EQ(broken, 0) << "rim pixels covered by the item";
+  }
+  EXPECT_GT(checked, 150) << "the pack's character thumbnails";
+}
+
+// A thumbnail shows the item's picture as the character wears it, scaled to the card: an item
+// cut at its picture's edge (a nose ring without its lower arc, a safa's feather) would be
+// cut on the card too and on the bride or the groom.
+TEST(Thumbnails, TheItemsTheyShowAreWholeInTheirPictures) {
+  constexpr Row kItems[] = {
+      {"makeup_nose_ring_%d.png", 1, 10}, {"makeup_earring_%d.png", 1, 10}, {"makeup_necklace_%d.png", 1, 10},
+      {"hand_on_%d.png", 1, 5},           {"turban_%d.png", 1, 10},         {"turban_%d_back.png", 1, 10},
+      {"necklace_%d.png", 1, 10},         {"earring_%d.png", 1, 10},        {"shoe_%d.png", 1, 10},
+      {"boy_dress_%d.png", 1, 15},
+  };
+  for (const Row& row : kItems) {
+    for (int n = row.first; n <= row.last; ++n) {
+      const std::string name = numbered(row.pattern, n);
+      SCOPED_TRACE(name);
+      const Image& img = load(name);
+      ASSERT_GT(img.w, 2);
+      long edge = 0, shown = 0;
+      for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
+          if (img.a(x, y) <= 8) continue;
+          ++shown;
+          edge += x == 0 || y == 0 || x == img.w - 1 || y == img.h - 1;
+        }
+      }
+      EXPECT_GT(shown, 100) << "the item is drawn";
+      EXPECT_EQ(edge, 0) << "visible pixels on the picture's edge";
     }
   }
 }

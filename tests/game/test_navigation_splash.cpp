@@ -2,6 +2,12 @@
 // patience without end when the report never comes or says failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/render/image.h"
+
 #include "game_fixture.h"
 #include "navigation/testSplash.h"
 #include "shell/LookState.h"
@@ -54,6 +60,37 @@ TEST_F(Splash, BuildsPictureAndLabelAndReportsItself) {
   ASSERT_EQ(host().count(hostmethod::kAnalyticsScreen.name), 1u);
   EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kAnalyticsScreen.name)[0][0]), "Velmora2 : testSplash");
   EXPECT_TRUE(director().getTouchDispatcher().isEnabled());
+}
+
+// "Loading..." is written over the splash picture where the couple is not: under the label's
+// box the picture is the calm ground alone, with no figure's outline (neighbouring pixels
+// there differ by little, where a figure's edges and patterns differ by much).
+TEST_F(Splash, TheLoadingLineLiesClearOfTheCouple) {
+  start(testSplash::createScene());
+  auto* splash = layer<testSplash>();
+  ASSERT_TRUE(splash);
+  const eng::Image picture = eng::loadImageFile(std::string(VELMORA_ASSET_DIR) + "/Default~ipad.png");
+  ASSERT_FALSE(picture.empty());
+  const eng::Rect box = gametest::worldBox(*splash->label());
+  ASSERT_GT(box.size.width, 100.f);
+  // The label's box in the picture's pixels (top row first), grown by 8 on every side.
+  const eng::Vec2 low = splash->splash()->convertToNodeSpace({box.minX(), box.minY()});
+  const eng::Vec2 high = splash->splash()->convertToNodeSpace({box.maxX(), box.maxY()});
+  const int x0 = std::max(0, int(low.x) - 8), x1 = std::min(picture.width - 1, int(high.x) + 8);
+  const int y0 = std::max(0, picture.height - int(high.y) - 8), y1 = std::min(picture.height - 1, picture.height - int(low.y) + 8);
+  ASSERT_LT(x0, x1);
+  ASSERT_LT(y0, y1);
+  auto at = [&](int x, int y) { return &picture.rgba[(size_t(y) * picture.width + x) * 4]; };
+  int sharpest = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        sharpest = std::max(sharpest, std::abs(int(at(x, y)[c]) - int(at(x + 1, y)[c])));
+        sharpest = std::max(sharpest, std::abs(int(at(x, y)[c]) - int(at(x, y + 1)[c])));
+      }
+    }
+  }
+  EXPECT_LE(sharpest, 24) << "an edge under the words, in (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
 }
 
 TEST_F(Splash, AsksForTheUnpackOnceAfterOneAndAHalfSecondsWithTheBuildPassword) {

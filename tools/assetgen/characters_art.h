@@ -144,20 +144,20 @@ constexpr Frame kFrameLips{{364, 490.5}, 200, 150};
 constexpr Frame kFrameCrown{{368, 700}, 480, 580};
 constexpr Frame kFrameNecklace{{361.5, 68.5}, 560, 600};
 constexpr Frame kFrameEarrings{{362.5, 487.5}, 580, 320};
-constexpr Frame kFrameNoseRing{{436, 541.5}, 170, 130};
+constexpr Frame kFrameNoseRing{{436, 541.5}, 170, 200};
 // The windows of body space (bride's dress-up layers).
 constexpr Frame kFrameDress{{384, 468}, 460, 920};
 constexpr Frame kFrameBangles{{386.5, 543}, 150, 70};
 constexpr Frame kFrameArmlet{{454.5, 667.5}, 380, 64};
 // The windows of the groom's space.
-constexpr Frame kFrameTurban{{391.5, 843}, 240, 350};
+constexpr Frame kFrameTurban{{391.5, 843}, 240, 420};
 constexpr Frame kFrameGroomDress{{421.5, 455.5}, 400, 780};
 constexpr Frame kFrameGroomEyesOpen{{384.15, 876.68}, 90, 34};
 constexpr Frame kFrameGroomEyesClosed{{384.46, 871.91}, 90, 34};
 constexpr Frame kFrameGroomNecklace{{388, 683}, 200, 220};
 constexpr Frame kFrameGroomEarring{{386.5, 838}, 170, 70};
 constexpr Frame kFrameShoes{{386, 75.5}, 200, 90};
-constexpr Frame kFrameHandOn{{455, 465}, 170, 440};
+constexpr Frame kFrameHandOn{{455, 465}, 240, 440};
 // The main screen's bride and her eyes (design points of the screen).
 constexpr Frame kFrameTitleBride{{384, 298}, 768, 768};
 constexpr Frame kFrameTitleEyes{{373, 478.5}, 200, 70};
@@ -249,7 +249,8 @@ void drawGroomDress(cairo_t* cr, int item);         // 1..15
 void drawGroomNecklace(cairo_t* cr, int item);      // 1..10
 void drawGroomEarrings(cairo_t* cr, int item);      // 1..10
 void drawShoes(cairo_t* cr, int item);              // 1..10
-void drawHandOn(cairo_t* cr, int item);             // 1..5
+void drawHandOn(cairo_t* cr, int item);             // 1..5, in his hand
+void drawHandOnAlone(cairo_t* cr, int item);        // the same without the hand
 // The bride as the scenes compose her with item 1 of everything (body space).
 void drawBrideFigure(cairo_t* cr, bool eyes);
 

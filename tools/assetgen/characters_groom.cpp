@@ -29,14 +29,42 @@ void limb(cairo_t* cr, Pt a, Pt b, double wa, double wb, Rgba c) {
   cairo_new_path(cr);
 }
 
+// His arms hang a little away from the coat, so that each sleeve reads as part of it and
+// each hand stands clear of the coat's hem: the right hand is where "In Hand" items are held.
 struct Arm {
-  Pt shoulder, elbow, wrist;
+  Pt shoulder, elbow, wrist, hand;
+  double side;   // -1 his right (our left), +1 the other
 };
-Arm groomArm(G hand) {
-  const Pt p = groom(hand);
-  const double side = p.x < 384 ? -1 : 1;
-  const Pt sh = side < 0 ? groom(G::ShoulderL) : groom(G::ShoulderR);
-  return {Pt{sh.x - side * 10, sh.y - 6}, Pt{sh.x + side * 2, 600}, Pt{p.x, p.y + 18}};
+constexpr Arm kArms[] = {
+    {{298, 734}, {266, 604}, {258, 494}, {257, 470}, -1},
+    {{470, 734}, {502, 604}, {510, 494}, {511, 470}, 1},
+};
+const Arm& holdingArm() { return kArms[1]; }
+
+// An open hand hanging at his side: palm, the thumb in front and the fingers' creases.
+void openHand(cairo_t* cr, const Arm& a) {
+  const Pt h = a.hand;
+  cairo_new_path(cr);
+  cairo_move_to(cr, h.x - 13, h.y + 22);
+  cairo_curve_to(cr, h.x - 17, h.y + 4, h.x - 15, h.y - 16, h.x - 4, h.y - 22);
+  cairo_curve_to(cr, h.x + 4, h.y - 26, h.x + 14, h.y - 16, h.x + 15, h.y - 2);
+  cairo_curve_to(cr, h.x + 16, h.y + 8, h.x + 14, h.y + 18, h.x + 13, h.y + 22);
+  cairo_close_path(cr);
+  fillWith(cr, kGroomSkin);
+  strokeWith(cr, kGroomShade, 1.3);
+  cairo_new_path(cr);
+  // The thumb lies on the side towards the body.
+  ellipsePath(cr, h.x - a.side * 11, h.y + 6, 5.5, 11);
+  fillWith(cr, lighter(kGroomSkin, 0.06));
+  strokeWith(cr, kGroomShade, 1.1);
+  cairo_new_path(cr);
+  for (int k = 0; k < 3; ++k) {
+    const double x = h.x + a.side * (k * 5 - 2);
+    cairo_move_to(cr, x, h.y - 4);
+    cairo_line_to(cr, x + a.side * 0.5, h.y - 18);
+  }
+  strokeWith(cr, kGroomShade, 1);
+  cairo_new_path(cr);
 }
 
 }  // namespace
@@ -65,15 +93,10 @@ void drawGroomBody(cairo_t* cr) {
   fillWith(cr, kurta);
   strokeWith(cr, darker(kurta, 0.2), 1.5);
   cairo_new_path(cr);
-  for (G h : {G::HandL, G::HandR}) {
-    const Pt p = groom(h);
-    const Arm a = groomArm(h);
+  for (const Arm& a : kArms) {
     limb(cr, a.shoulder, a.elbow, 20, 17, kurta);
     limb(cr, a.elbow, a.wrist, 17, 14, kurta);
-    ellipsePath(cr, p.x, p.y, 15, 19);
-    fillWith(cr, kGroomSkin);
-    strokeWith(cr, kGroomShade, 1.2);
-    cairo_new_path(cr);
+    openHand(cr, a);
   }
   // Neck, ears and the face with short black hair, brows, nose and a moustache.
   const Pt nb = groom(G::NeckBase);
@@ -317,6 +340,25 @@ void coatPath(cairo_t* cr) {
   cairo_close_path(cr);
 }
 
+// A sleeve from the shoulder seam to the cuff, a little wider at the top, bending at the elbow.
+void sleevePath(cairo_t* cr, const Arm& a) {
+  auto normal = [](Pt p, Pt q) {
+    const double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
+    return Pt{-dy / n, dx / n};
+  };
+  const Pt n1 = normal(a.shoulder, a.elbow), n2 = normal(a.elbow, a.wrist);
+  const Pt ne = (n1 + n2) * 0.5;
+  const Pt top{a.shoulder.x, a.shoulder.y + 8};
+  cairo_move_to(cr, top.x + n1.x * 27, top.y + n1.y * 27);
+  cairo_line_to(cr, a.elbow.x + ne.x * 23, a.elbow.y + ne.y * 23);
+  cairo_line_to(cr, a.wrist.x + n2.x * 19.5, a.wrist.y + n2.y * 19.5);
+  cairo_line_to(cr, a.wrist.x - n2.x * 19.5, a.wrist.y - n2.y * 19.5);
+  cairo_line_to(cr, a.elbow.x - ne.x * 23, a.elbow.y - ne.y * 23);
+  cairo_line_to(cr, top.x - n1.x * 27, top.y - n1.y * 27);
+  cairo_curve_to(cr, top.x - n1.x * 20, top.y + 14, top.x + n1.x * 20, top.y + 14, top.x + n1.x * 27, top.y + n1.y * 27);
+  cairo_close_path(cr);
+}
+
 }  // namespace
 
 void drawGroomDress(cairo_t* cr, int item) {
@@ -337,55 +379,63 @@ void drawGroomDress(cairo_t* cr, int item) {
     strokeWith(cr, hex(0xD8CCB0), 1.2);
     cairo_new_path(cr);
   }
-  // Sleeves over the arms, with embroidered cuffs.
-  for (G h : {G::HandL, G::HandR}) {
-    const Arm a = groomArm(h);
-    limb(cr, a.shoulder, a.elbow, 25, 22, s.coat);
-    limb(cr, a.elbow, Pt{a.wrist.x, a.wrist.y + 2}, 22, 19, s.coat);
-    limb(cr, Pt{a.wrist.x, a.wrist.y + 14}, Pt{a.wrist.x, a.wrist.y + 2}, 19, 19, s.trim);
+  // The coat's cloth, with its pattern, over whatever path is current (kept for the outline).
+  auto cloth = [&] {
+    vFill(cr, 792, knee.y, lighter(s.coat, 0.08), darker(s.coat, 0.14));
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_new_path(cr);
+    switch (s.pattern) {
+      case 0:
+        break;
+      case 1:
+        for (int r = 0; r < 16; ++r) {
+          for (int c = -6; c <= 6; ++c) drawFlower(cr, 384 + c * 22 + (r % 2) * 11, 770 - r * 32, 3.5, 5, s.trim, s.trim);
+        }
+        break;
+      case 2:
+        for (int c = -8; c <= 8; ++c) {
+          cairo_rectangle(cr, 384 + c * 24 - 3, knee.y - 10, 6, 520);
+        }
+        setColor(cr, Rgba{s.trim.r, s.trim.g, s.trim.b, 0.5});
+        cairo_fill(cr);
+        break;
+      case 3:
+        for (int r = 0; r < 8; ++r) {
+          for (int c = -3; c <= 3; ++c) {
+            const double x = 384 + c * 40 + (r % 2) * 20, y = 760 - r * 62;
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, 8, 0, 2 * kPi);
+            cairo_move_to(cr, x + 8, y);
+            cairo_curve_to(cr, x + 10, y - 14, x + 2, y - 20, x - 6, y - 22);
+            strokeWith(cr, s.trim, 2);
+          }
+        }
+        cairo_new_path(cr);
+        break;
+      case 4:
+        cairo_rectangle(cr, 260, 640, 250, 160);
+        setColor(cr, Rgba{s.trim.r, s.trim.g, s.trim.b, 0.35});
+        cairo_fill(cr);
+        for (int c = -5; c <= 5; ++c) drawStar(cr, 384 + c * 18, 660, 5, s.trim, darker(s.trim, 0.3));
+        break;
+    }
+    cairo_restore(cr);
+  };
+  // Sleeves of the same cloth, sewn on at the shoulders, with embroidered cuffs; drawn first
+  // so the coat's shoulder seam lies over their tops.
+  for (const Arm& a : kArms) {
+    cairo_new_path(cr);
+    sleevePath(cr, a);
+    cloth();
+    sleevePath(cr, a);
+    strokeWith(cr, darker(s.coat, 0.4), 2);
+    cairo_new_path(cr);
+    limb(cr, Pt{a.wrist.x + a.side * 0.5, a.wrist.y + 14}, Pt{a.wrist.x, a.wrist.y + 1}, 19, 18.5, s.trim);
   }
   cairo_new_path(cr);
   coatPath(cr);
-  vFill(cr, 792, knee.y, lighter(s.coat, 0.08), darker(s.coat, 0.14));
-  cairo_save(cr);
-  cairo_clip(cr);
-  cairo_new_path(cr);
-  switch (s.pattern) {
-    case 0:
-      break;
-    case 1:
-      for (int r = 0; r < 16; ++r) {
-        for (int c = -6; c <= 6; ++c) drawFlower(cr, 384 + c * 22 + (r % 2) * 11, 770 - r * 32, 3.5, 5, s.trim, s.trim);
-      }
-      break;
-    case 2:
-      for (int c = -8; c <= 8; ++c) {
-        cairo_rectangle(cr, 384 + c * 24 - 3, knee.y - 10, 6, 520);
-      }
-      setColor(cr, Rgba{s.trim.r, s.trim.g, s.trim.b, 0.5});
-      cairo_fill(cr);
-      break;
-    case 3:
-      for (int r = 0; r < 8; ++r) {
-        for (int c = -3; c <= 3; ++c) {
-          const double x = 384 + c * 40 + (r % 2) * 20, y = 760 - r * 62;
-          cairo_new_path(cr);
-          cairo_arc(cr, x, y, 8, 0, 2 * kPi);
-          cairo_move_to(cr, x + 8, y);
-          cairo_curve_to(cr, x + 10, y - 14, x + 2, y - 20, x - 6, y - 22);
-          strokeWith(cr, s.trim, 2);
-        }
-      }
-      cairo_new_path(cr);
-      break;
-    case 4:
-      cairo_rectangle(cr, 260, 640, 250, 160);
-      setColor(cr, Rgba{s.trim.r, s.trim.g, s.trim.b, 0.35});
-      cairo_fill(cr);
-      for (int c = -5; c <= 5; ++c) drawStar(cr, 384 + c * 18, 660, 5, s.trim, darker(s.trim, 0.3));
-      break;
-  }
-  cairo_restore(cr);
+  cloth();
   cairo_new_path(cr);
   coatPath(cr);
   strokeWith(cr, darker(s.coat, 0.4), 2);
@@ -403,20 +453,21 @@ void drawGroomDress(cairo_t* cr, int item) {
   cairo_curve_to(cr, 348, knee.y + 2, 420, knee.y + 2, 484, knee.y + 16);
   strokeWith(cr, s.trim, 9);
   cairo_new_path(cr);
-  // The stole over the right shoulder, falling to below the knee.
+  // The stole over the right shoulder, falling down the front of the coat to below the knee,
+  // inside the sleeve so his arm and hand stay free.
   const Pt shR = groom(G::ShoulderR);
-  cairo_move_to(cr, shR.x - 56, shR.y + 16);
-  cairo_curve_to(cr, shR.x - 20, shR.y + 28, shR.x + 18, shR.y + 10, shR.x + 28, shR.y - 20);
-  cairo_curve_to(cr, shR.x + 40, 560, shR.x + 50, 400, shR.x + 56, 190);
-  cairo_line_to(cr, shR.x + 20, 186);
-  cairo_curve_to(cr, shR.x + 14, 400, shR.x - 4, 560, shR.x - 56, shR.y + 16);
+  cairo_move_to(cr, shR.x - 62, shR.y + 14);
+  cairo_curve_to(cr, shR.x - 30, shR.y + 30, shR.x - 2, shR.y + 18, shR.x + 2, shR.y - 6);
+  cairo_curve_to(cr, shR.x - 2, 560, shR.x - 10, 400, shR.x - 14, 190);
+  cairo_line_to(cr, shR.x - 50, 186);
+  cairo_curve_to(cr, shR.x - 48, 400, shR.x - 46, 560, shR.x - 62, shR.y + 14);
   cairo_close_path(cr);
   vFill(cr, shR.y + 28, 186, s.stole, darker(s.stole, 0.2));
   strokeWith(cr, kGold, 3);
   cairo_new_path(cr);
   for (int k = 0; k < 5; ++k) {
-    cairo_move_to(cr, shR.x + 22 + k * 8, 188);
-    cairo_line_to(cr, shR.x + 22 + k * 8, 172);
+    cairo_move_to(cr, shR.x - 46 + k * 8, 188);
+    cairo_line_to(cr, shR.x - 46 + k * 8, 172);
     strokeWith(cr, kGold, 2);
     cairo_new_path(cr);
   }
@@ -517,72 +568,127 @@ void drawShoes(cairo_t* cr, int item) {
   }
 }
 
-void drawHandOn(cairo_t* cr, int item) {
-  const Pt h = groom(G::HandR);
+namespace {
+
+// His right hand closed round a grip that runs up and down through it: the back of the hand,
+// four curled fingers in front and the thumb over them on the side towards his body.
+void fist(cairo_t* cr, Pt c, double side) {
+  cairo_new_path(cr);
+  roundedRect(cr, c.x - 16, c.y - 19, 32, 40, 10);
+  fillWith(cr, kGroomSkin);
+  strokeWith(cr, kGroomShade, 1.3);
+  cairo_new_path(cr);
+  for (int k = 0; k < 4; ++k) {
+    ellipsePath(cr, c.x + side * 3, c.y + 12 - k * 9.5, 14, 5.2);
+    fillWith(cr, k % 2 ? kGroomSkin : lighter(kGroomSkin, 0.05));
+    strokeWith(cr, kGroomShade, 1.1);
+    cairo_new_path(cr);
+  }
+  ellipsePath(cr, c.x - side * 12, c.y + 7, 6, 11);
+  fillWith(cr, lighter(kGroomSkin, 0.08));
+  strokeWith(cr, kGroomShade, 1.1);
+  cairo_new_path(cr);
+}
+
+}  // namespace
+
+namespace {
+
+void drawHandItem(cairo_t* cr, int item, bool held) {
+  const Arm& arm = holdingArm();
+  const Pt h = arm.hand;
   switch (std::clamp(item, 1, 5)) {
     case 1:
     case 2: {
-      // A talwar in its scabbard, hilt in the hand.
+      // A talwar in its scabbard, hanging from his fist: the grip in the hand, the guard just
+      // below it, the pommel above.
       const bool gold = item == 2;
       const Rgba sheath = gold ? hex(0x6E0F1E) : hex(0xB3122E);
+      const Rgba metal = gold ? kGold : hex(0xD8D8E0), dark = gold ? kGoldDark : hex(0x909098);
+      const Pt top{h.x, h.y - 26}, tip{h.x + 12, 264};
       cairo_new_path(cr);
-      cairo_move_to(cr, h.x - 6, h.y - 10);
-      cairo_curve_to(cr, h.x + 4, 400, h.x + 12, 330, h.x + 24, 262);
-      cairo_line_to(cr, h.x + 36, 268);
-      cairo_curve_to(cr, h.x + 24, 330, h.x + 16, 400, h.x + 8, h.y - 10);
+      cairo_move_to(cr, top.x - 7, top.y);
+      cairo_curve_to(cr, top.x - 6, 380, tip.x - 8, 320, tip.x - 3, tip.y + 2);
+      cairo_curve_to(cr, tip.x - 1, tip.y - 4, tip.x + 3, tip.y - 4, tip.x + 5, tip.y + 4);
+      cairo_curve_to(cr, tip.x + 2, 320, top.x + 8, 380, top.x + 7, top.y);
       cairo_close_path(cr);
       fillWith(cr, sheath);
-      strokeWith(cr, gold ? kGold : hex(0xD8D8E0), 2);
+      strokeWith(cr, metal, 2);
       cairo_new_path(cr);
-      for (double y : {420.0, 340.0}) {
-        cairo_rectangle(cr, h.x + (470 - y) * 0.12 - 8, y, 16, 6);
-        fillWith(cr, gold ? kGold : hex(0xD8D8E0));
+      for (double t : {0.25, 0.6}) {
+        const double y = top.y + (tip.y - top.y) * t, x = top.x + (tip.x - top.x) * t * t;
+        cairo_rectangle(cr, x - 8, y - 3, 16, 6);
+        fillWith(cr, metal);
         cairo_new_path(cr);
       }
-      cairo_rectangle(cr, h.x - 18, h.y - 14, 36, 6);
-      fillWith(cr, gold ? kGold : hex(0xD8D8E0));
+      // The cross-guard, curling down at its ends, and the grip.
+      cairo_move_to(cr, h.x - 20, h.y - 30);
+      cairo_curve_to(cr, h.x - 14, h.y - 20, h.x + 14, h.y - 20, h.x + 20, h.y - 30);
+      strokeWith(cr, metal, 6);
       cairo_new_path(cr);
-      cairo_rectangle(cr, h.x - 4, h.y - 8, 8, 46);
-      fillWith(cr, gold ? kGoldDark : hex(0x909098));
+      cairo_rectangle(cr, h.x - 4, h.y - 24, 8, 56);
+      fillWith(cr, dark);
       cairo_new_path(cr);
-      ellipsePath(cr, h.x, h.y + 42, 9, 7);
-      fillWith(cr, gold ? kGold : hex(0xD8D8E0));
+      if (held) fist(cr, h, arm.side);
+      ellipsePath(cr, h.x, h.y + 34, 10, 6);
+      fillWith(cr, metal);
+      strokeWith(cr, dark, 1.2);
       cairo_new_path(cr);
-      if (gold) gem(cr, h.x, h.y + 42, 4, kGems[0]);
+      if (gold) gem(cr, h.x, h.y + 34, 4, kGems[0]);
       break;
     }
     case 3:
     case 4: {
-      // A varmala hanging from the hand: roses or marigolds.
+      // A varmala hung over the wrist: a long loop of roses or marigolds with a tassel flower.
       const bool roses = item == 3;
-      for (int i = 0; i <= 20; ++i) {
-        const double t = i / 20.0;
-        const double x = h.x - 20 * std::sin(kPi * t) + 10 * t, y = h.y - 10 - 190 * t;
+      const Pt wrist{arm.wrist.x + 2, arm.wrist.y + 4};
+      const double rx = 25, ry = 112;
+      const Pt c{wrist.x + 3, wrist.y - ry};
+      constexpr int kFlowers = 30;
+      for (int i = 0; i < kFlowers; ++i) {
+        const double a = 2 * kPi * i / kFlowers;
+        const double x = c.x + rx * std::sin(a), y = c.y + ry * std::cos(a);
         if (roses) drawRose(cr, x, y, 9, hex(0xC8102E));
         else drawFlower(cr, x, y, 10, 12, hex(0xF59A1B), hex(0xE86A10), i);
       }
-      drawFlower(cr, h.x - 4, h.y - 214, 14, 8, hex(0xFFFFF4), kGold);
+      drawFlower(cr, c.x, c.y - ry - 4, 14, 8, hex(0xFFFFF4), kGold);
       break;
     }
     case 5: {
-      // A small bouquet of roses tied with a ribbon.
-      for (int i = 0; i < 7; ++i) {
-        const double a = kPi * (0.2 + 0.1 * i);
-        drawLeaf(cr, h.x + 30 * std::cos(a) * 1.2, h.y - 60 + 30 * std::sin(a), 18, a, hex(0x2F7A3A));
-      }
-      for (int i = 0; i < 6; ++i) {
-        drawRose(cr, h.x - 22 + (i % 3) * 22, h.y - 46 + (i / 3) * 18, 11, i % 2 ? hex(0xE0408F) : hex(0xF4F0FF));
-      }
-      cairo_rectangle(cr, h.x - 8, h.y - 120, 16, 64);
-      fillWith(cr, hex(0x2F7A3A));
+      // A bunch of roses carried head down, the stems in his fist and tied with a ribbon.
       cairo_new_path(cr);
-      heartPath(cr, h.x, h.y - 96, 10);
+      for (int k = -2; k <= 2; ++k) {
+        cairo_move_to(cr, h.x + k * 3, h.y + 28);
+        cairo_line_to(cr, h.x + k * 6, h.y - 62);
+      }
+      strokeWith(cr, hex(0x2F7A3A), 4);
+      cairo_new_path(cr);
+      // Leaves round the flowers' lower half, pointing away from them.
+      for (int i = 0; i < 7; ++i) {
+        const double a = kPi * (0.95 + 0.185 * i);
+        drawLeaf(cr, h.x + 26 * std::cos(a), h.y - 90 + 22 * std::sin(a), 18, a, hex(0x2F7A3A));
+      }
+      for (int i = 0; i < 7; ++i) {
+        const double x = h.x - 20 + (i % 3) * 20 + (i / 3 == 1 ? 10 : 0), y = h.y - 76 - (i / 3) * 18;
+        drawRose(cr, x, y, 11, i % 2 ? hex(0xE0408F) : hex(0xF4F0FF));
+      }
+      if (held) fist(cr, h, arm.side);
+      cairo_new_path(cr);
+      roundedRect(cr, h.x - 9, h.y - 34, 18, 12, 4);
+      fillWith(cr, hex(0xE8456E));
+      cairo_new_path(cr);
+      heartPath(cr, h.x, h.y - 40, 8);
       fillWith(cr, hex(0xE8456E));
       cairo_new_path(cr);
       break;
     }
   }
 }
+
+}  // namespace
+
+void drawHandOn(cairo_t* cr, int item) { drawHandItem(cr, item, true); }
+void drawHandOnAlone(cairo_t* cr, int item) { drawHandItem(cr, item, false); }
 
 namespace {
 
@@ -638,10 +744,13 @@ void drawSplash(Pack& pack) {
   strokeWith(cr, kGoldLight, 6);
   cairo_new_path(cr);
   drawGarland(cr, 60, 720, 708, 720, -60, 16, hex(0xF59A1B), hex(0xF5C518));
-  l.push(Pt{384, 0}, 0.8, Pt{534, 110});
+  // The couple stands on the arch's steps, above the dark foot where the game writes its
+  // loading line (centred 200 above the bottom, 50 high), so the words never cross them.
+  constexpr double kCoupleScale = 0.72, kCoupleFoot = 262;
+  l.push(Pt{384, 0}, kCoupleScale, Pt{534, kCoupleFoot});
   drawBrideFigure(cr, true);
   l.pop();
-  l.push(Pt{384, 0}, 0.8, Pt{234, 110});
+  l.push(Pt{384, 0}, kCoupleScale, Pt{240, kCoupleFoot});
   drawComposedGroom(cr, true);
   l.pop();
   Rng rng(77);

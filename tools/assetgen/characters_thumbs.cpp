@@ -535,7 +535,7 @@ void addThumbnails(Pack& pack) {
       {"thumb_crown_%d.png", kFrameCrown, drawCrown, 10, false, hex(0xF9D04A)},
       {"thumb_bangle_%d.png", kFrameBangles, drawBangles, 10, true, hex(0xF4A3C8)},
       {"thumb_armlet_%d.png", around(body(B::ArmletR), 60, 40), drawArmlets, 10, true, hex(0xF9D04A)},
-      {"thumb_hand_on_%d.png", kFrameHandOn, drawHandOn, 5, true, hex(0x9AD8F0), 0.9},
+      {"thumb_hand_on_%d.png", kFrameHandOn, drawHandOnAlone, 5, true, hex(0x9AD8F0), 0.9},
       {"thumb_r_dress_%d.png", kFrameGroomDress, drawGroomDress, 15, false, hex(0x9AD8F0)},
       {"thumb_r_earring_%d.png", around(groom(G::EarR) + Pt{0, -18}, 40, 40), drawGroomEarrings, 10, true,
        hex(0x9AD8F0)},

@@ -611,11 +611,16 @@ constexpr uint32_t kRed = 0xd8283a;
 
 // A round medallion: gold ring, glossy face, the icon, and an optional ribbon with a word.
 // `fitLabel` narrows the ribbon to its word, for buttons that stand close to others.
+// `lift` raises the drawing that many pixels above the picture's middle (lowers it when
+// negative), with transparent padding on the other side, for a button that the scene centres
+// off its row's line.
 void medallion(Pack& pack, const std::string& name, int size, uint32_t base, Icon icon, const char* label,
-               double labelSize = 0, bool fitLabel = false) {
+               double labelSize = 0, bool fitLabel = false, double lift = 0) {
   const int h = label ? static_cast<int>(size * 1.18) : size;
-  Canvas c(size, h);
+  const int pad = static_cast<int>(std::lround(2 * std::fabs(lift)));
+  Canvas c(size, h + pad);
   cairo_t* cr = c.cr();
+  if (lift < 0) cairo_translate(cr, 0, pad);
   const double cx = size / 2.0, cy = size / 2.0, r = size * 0.44;
   cairo_arc(cr, cx, cy + 3, r + 4, 0, 2 * kPi);
   fill(cr, hex(0x000000, 0.25));
@@ -665,12 +670,16 @@ void panelBottom(Pack& pack) {
   pack.addImage("bottom_panel.png", c.surface());
 }
 
+// The thumbnails' column. The make-up stands its 150-wide cards 7.4 left of the column's
+// middle, at full size; the dress-ups stand them on the middle at 0.9: the frame is wide enough
+// for the make-up's cards to lie inside its rim.
 void panelSide(Pack& pack) {
-  Canvas c(140, 760);
+  constexpr int kW = 188;
+  Canvas c(kW, 760);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 6, 6, 128, 748, 40);
-  linearFill(cr, 6, 0, 134, 0, hex(0xfbe0ee, 0.95), hex(0xf0a8c8, 0.95));
-  roundedRect(cr, 6, 6, 128, 748, 40);
+  roundedRect(cr, 6, 6, kW - 12, 748, 40);
+  linearFill(cr, 6, 0, kW - 6, 0, hex(0xfbe0ee, 0.95), hex(0xf0a8c8, 0.95));
+  roundedRect(cr, 6, 6, kW - 12, 748, 40);
   setColor(cr, hex(0xd8a030));
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
@@ -913,6 +922,7 @@ struct ButtonRow {
   uint32_t color;
   Icon icon;
   const char* label;
+  double lift = 0;   // pixels; see medallion()
 };
 
 }  // namespace
@@ -955,7 +965,13 @@ void drawInterface(Pack& pack) {
   // medallion): each ribbon is only as wide as its word.
   for (const ButtonRow& b : kMap) medallion(pack, b.file, 140, b.color, b.icon, b.label, 19, true);
 
-  // Category buttons of the activities' bottom panels, each with its word.
+  // Category buttons of the activities' bottom panels, each with its word. The scenes centre
+  // some buttons of a row higher or lower than the others (at 0.91 of the design scale in the
+  // dress-ups and the make-up's jewellery step, at the design scale in its first step); the
+  // lifts bring every row's medallions and words onto one line: the make-up's step 7 and the
+  // bride's first page on the necklace's, her second page on the crown's (which the make-up
+  // shares), the make-up's first step on the hair button's (which her second page shares), and
+  // the groom's pages on the shoes' and the necklace's.
   constexpr ButtonRow kCategories[] = {
       {"btn_bg.png", kTeal, iconPicture, "Hall"},
       {"btn_flower.png", kPink, iconRose, "Roses"},
@@ -963,27 +979,27 @@ void drawInterface(Pack& pack) {
       {"btn_doli_cushion.png", kPink, iconCushion, "Cushion"},
       {"btn_doli_flower.png", kOrange, iconGarland, "Garland"},
       {"btn_doli_top_option.png", kTeal, iconKalash, "Top"},
-      {"btn_dressup_armlet.png", kPurple, iconArmlet, "Armlet"},
-      {"btn_dressup_bangle.png", kPink, iconBangle, "Bangles"},
-      {"btn_dressup_crown.png", kOrange, iconCrown, "Crown"},
-      {"btn_dressup_dress.png", kRed, iconDress, "Dress"},
-      {"btn_dressup_earring.png", kTeal, iconEarring, "Earrings"},
+      {"btn_dressup_armlet.png", kPurple, iconArmlet, "Armlet", 25.6},
+      {"btn_dressup_bangle.png", kPink, iconBangle, "Bangles", 2.1},
+      {"btn_dressup_crown.png", kOrange, iconCrown, "Crown", 2.6},
+      {"btn_dressup_dress.png", kRed, iconDress, "Dress", 2.1},
+      {"btn_dressup_earring.png", kTeal, iconEarring, "Earrings", 21.9},
       {"btn_dressup_necklace.png", kPurple, iconNecklace, "Necklace"},
-      {"btn_r_dressup_dress.png", kOrange, iconSherwani, "Sherwani"},
+      {"btn_r_dressup_dress.png", kOrange, iconSherwani, "Sherwani", -25.3},
       {"btn_r_dressup_earring.png", kTeal, iconStud, "Earring"},
-      {"btn_r_dressup_handon.png", kPurple, iconHandItems, "In Hand"},
+      {"btn_r_dressup_handon.png", kPurple, iconHandItems, "In Hand", 30.2},
       {"btn_r_dressup_necklace.png", kRed, iconMala, "Necklace"},
       {"btn_r_dressup_shoes.png", kPink, iconJutti, "Shoes"},
       {"btn_r_dressup_turban.png", kOrange, iconTurbanIcon, "Turban"},
-      {"btn_makeup_bindi.png", kRed, iconBindi, "Bindi"},
+      {"btn_makeup_bindi.png", kRed, iconBindi, "Bindi", 1.1},
       {"btn_makeup_cheekglow.png", kPink, iconBlush, "Blush"},
-      {"btn_makeup_eyecolor.png", kTeal, iconEyeColor, "Eyes"},
+      {"btn_makeup_eyecolor.png", kTeal, iconEyeColor, "Eyes", 30.1},
       {"btn_makeup_eyeshadow.png", kPurple, iconPalette, "Shadow"},
-      {"btn_makeup_hairstyle.png", kOrange, iconHair, "Hair"},
+      {"btn_makeup_hairstyle.png", kOrange, iconHair, "Hair", 37.3},
       {"btn_makeup_lipstick.png", kRed, iconLipstick, "Lipstick"},
       {"btn_makeup_nosering.png", kOrange, iconNoseRing, "Nose Ring"},
   };
-  for (const ButtonRow& b : kCategories) medallion(pack, b.file, 112, b.color, b.icon, b.label);
+  for (const ButtonRow& b : kCategories) medallion(pack, b.file, 112, b.color, b.icon, b.label, 0, false, b.lift);
 
   // The make-up tools (buttons, drag sprites, hints) are drawn with the face they work on.
 

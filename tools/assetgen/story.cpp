@@ -2,7 +2,10 @@
 // the same story in English and in Hindi (Devanagari, laid out by pango with the Lohit
 // Devanagari font so conjuncts and vowel signs shape properly), the card behind the pages
 // and the book frame drawn over them. A page is 576 wide, the width of the book's scroll
-// view, and a little shorter than the 1024 between page tops.
+// view, and 1024 tall, the step between page tops, so the pages meet without a gap. The
+// book's window shows 688 of a page at a time: a page's text, picture and number all lie in
+// its top 688, and the rest is plain parchment, which is all a reader sees of it between
+// two pages.
 #include <cmath>
 #include <string>
 
@@ -15,10 +18,13 @@ namespace assetgen {
 namespace {
 
 constexpr int kPageW = 576;
-constexpr int kPageH = 1000;
-// The text stands above the picture: the book's window shows a page's top part first.
-constexpr int kPicX = 20, kPicY = 230, kPicW = 536, kPicH = 560;
-constexpr double kTextCentreY = 122;
+constexpr int kPageH = 1024;
+constexpr int kWindowH = 688;   // what the book's window shows of a page scrolled to its top
+// The pictures are drawn on a 536 x 560 ground; the page shows it from kPicCrop down.
+constexpr int kPicX = 20, kPicY = 156, kPicW = 536, kPicH = 560, kPicCrop = 64;
+constexpr int kPicShownH = kPicH - kPicCrop;
+constexpr double kTextCentreY = 84, kNumberY = 670;
+static_assert(kPicY + kPicShownH < kNumberY - 12 && kNumberY + 14 < kWindowH);
 
 struct Line {
   const char* english;
@@ -57,6 +63,26 @@ void ground(cairo_t* cr, double y, uint32_t top, uint32_t bottom) {
   linearFill(cr, 0, y, 0, kPicH, hex(top), hex(bottom));
 }
 
+// An arm hanging from the shoulder (sx, sy) to the hand (hx, hy): the sleeve down to
+// `sleeve` of its length, the bare arm below it and the hand, w thick.
+void arm(cairo_t* cr, double sx, double sy, double hx, double hy, double w, Rgba sleeve, double sleeveTo, Rgba skin) {
+  const double ex = sx + (hx - sx) * sleeveTo, ey = sy + (hy - sy) * sleeveTo;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, sx, sy);
+  cairo_line_to(cr, hx, hy);
+  setColor(cr, skin);
+  cairo_set_line_width(cr, w * 0.8);
+  cairo_stroke(cr);
+  cairo_move_to(cr, sx, sy);
+  cairo_line_to(cr, ex, ey);
+  setColor(cr, sleeve);
+  cairo_set_line_width(cr, w);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_arc(cr, hx, hy + w * 0.25, w * 0.62, 0, 2 * kPi);
+  fill(cr, skin);
+}
+
 // The princess: a standing figure, feet at (x, y), height about 190 * s.
 void princess(cairo_t* cr, double x, double y, double s, uint32_t dress) {
   const Rgba skin = hex(0xf0c8a0), hair = hex(0x2a1a14), d = hex(dress);
@@ -72,6 +98,16 @@ void princess(cairo_t* cr, double x, double y, double s, uint32_t dress) {
   }
   cairo_rectangle(cr, x - 16 * s, y - 150 * s, 32 * s, 34 * s);
   fill(cr, darker(d, 0.1));
+  // Arms at her sides, short sleeves, gold bangles at the wrists.
+  for (int side = -1; side <= 1; side += 2) {
+    const double hx = x + side * 31 * s, hy = y - 94 * s;
+    arm(cr, x + side * 17 * s, y - 146 * s, hx, hy, 8 * s, darker(d, 0.1), 0.3, skin);
+    cairo_move_to(cr, x + side * 29.5 * s - 4 * s, hy - 7 * s);
+    cairo_line_to(cr, x + side * 29.5 * s + 4 * s, hy - 7 * s);
+    setColor(cr, hex(0xf2c24a));
+    cairo_set_line_width(cr, 2.5 * s);
+    cairo_stroke(cr);
+  }
   // Dupatta over one shoulder.
   cairo_move_to(cr, x - 18 * s, y - 150 * s);
   cairo_curve_to(cr, x - 40 * s, y - 100 * s, x - 30 * s, y - 60 * s, x - 50 * s, y - 20 * s);
@@ -110,6 +146,9 @@ void prince(cairo_t* cr, double x, double y, double s, uint32_t coat) {
   cairo_line_to(cr, x + 30 * s, y - 45 * s);
   cairo_close_path(cr);
   linearFill(cr, x - 30 * s, 0, x + 30 * s, 0, lighter(c, 0.25), darker(c, 0.25));
+  // Sleeves of the coat to the wrists, the hands at his sides.
+  for (int side = -1; side <= 1; side += 2)
+    arm(cr, x + side * 23 * s, y - 144 * s, x + side * 35 * s, y - 84 * s, 11 * s, darker(c, 0.1), 0.86, skin);
   for (int i = 0; i < 5; ++i) {
     cairo_arc(cr, x, y - 140 * s + i * 18 * s, 2.5 * s, 0, 2 * kPi);
     fill(cr, hex(0xf2c24a));
@@ -228,12 +267,37 @@ void horse(cairo_t* cr, double x, double y, double s) {
   }
   ellipse(cr, x, y - 80 * s, 70 * s, 32 * s);
   fill(cr, white);
-  cairo_move_to(cr, x + 50 * s, y - 100 * s);
-  cairo_line_to(cr, x + 80 * s, y - 150 * s);
-  cairo_line_to(cr, x + 110 * s, y - 130 * s);
-  cairo_line_to(cr, x + 72 * s, y - 86 * s);
+  // The neck rising to the head, the head turned a little down, an ear, an eye and the mane.
+  cairo_move_to(cr, x + 40 * s, y - 104 * s);
+  cairo_curve_to(cr, x + 58 * s, y - 130 * s, x + 70 * s, y - 150 * s, x + 78 * s, y - 160 * s);
+  cairo_line_to(cr, x + 96 * s, y - 146 * s);
+  cairo_curve_to(cr, x + 86 * s, y - 120 * s, x + 80 * s, y - 100 * s, x + 66 * s, y - 84 * s);
   cairo_close_path(cr);
   fill(cr, white);
+  cairo_save(cr);
+  cairo_translate(cr, x + 98 * s, y - 146 * s);
+  cairo_rotate(cr, 0.55);
+  ellipse(cr, 0, 0, 26 * s, 11 * s);
+  fill(cr, white);
+  ellipse(cr, 20 * s, 1 * s, 8 * s, 8 * s);
+  fill(cr, hex(0xe8dcdc));
+  cairo_arc(cr, 22 * s, 2 * s, 1.6 * s, 0, 2 * kPi);
+  fill(cr, hex(0x5a4a4a));
+  cairo_restore(cr);
+  cairo_move_to(cr, x + 76 * s, y - 160 * s);
+  cairo_line_to(cr, x + 74 * s, y - 176 * s);
+  cairo_line_to(cr, x + 86 * s, y - 162 * s);
+  cairo_close_path(cr);
+  fill(cr, white);
+  cairo_arc(cr, x + 92 * s, y - 152 * s, 2.4 * s, 0, 2 * kPi);
+  fill(cr, hex(0x2a1a14));
+  for (int k = 0; k < 5; ++k) {
+    cairo_move_to(cr, x + (74 - k * 7) * s, y - (158 - k * 13) * s);
+    cairo_line_to(cr, x + (64 - k * 7) * s, y - (150 - k * 13) * s);
+  }
+  setColor(cr, shade);
+  cairo_set_line_width(cr, 4 * s);
+  cairo_stroke(cr);
   cairo_move_to(cr, x - 68 * s, y - 90 * s);
   cairo_curve_to(cr, x - 100 * s, y - 80 * s, x - 95 * s, y - 40 * s, x - 90 * s, y - 30 * s);
   setColor(cr, shade);
@@ -254,7 +318,16 @@ void pictureFor(cairo_t* cr, int page) {
       cairo_rectangle(cr, 0, 380, kPicW, 180);
       linearFill(cr, 0, 380, 0, kPicH, hex(0x6ab8e0), hex(0x2a6a9a));
       paintPalace(cr, 268, 380, 1.15, 0xfff4f0, 0xffe0ec);
-      princess(cr, 268, 520, 0.75, 0xe8406a);
+      // The near shore, where she stands, with the lake behind her.
+      cairo_move_to(cr, 0, 500);
+      cairo_curve_to(cr, 150, 478, 390, 478, kPicW, 496);
+      cairo_line_to(cr, kPicW, kPicH);
+      cairo_line_to(cr, 0, kPicH);
+      cairo_close_path(cr);
+      linearFill(cr, 0, 480, 0, kPicH, hex(0x8fd468), hex(0x4e9a3a));
+      roseBush(cr, 60, 515, 34, 0xff7aa8);
+      roseBush(cr, 470, 512, 38, 0xe8203a);
+      princess(cr, 268, 540, 0.8, 0xe8406a);
       break;
     case 2:
       sky(cr, 0xa8e0ff, 0xf0fff0);
@@ -343,7 +416,8 @@ void pictureFor(cairo_t* cr, int page) {
         softGlow(cr, 40 + i * 90, 70 + (i % 2) * 30, 30, hex(0xffc850, 0.8));
       }
       horse(cr, 250, 520, 1.5);
-      prince(cr, 250, 400, 0.8, 0xfff0d0);
+      // Astride: his coat on the saddle, his legs down the horse's near side.
+      prince(cr, 250, 452, 0.8, 0xfff0d0);
       break;
     case 9:
       sky(cr, 0x7a1a1a, 0x3a0a0a);
@@ -360,8 +434,8 @@ void pictureFor(cairo_t* cr, int page) {
       break;
     default: {
       sky(cr, 0x2a2a70, 0xff9a7a);
-      cairo_arc(cr, 440, 90, 36, 0, 2 * kPi);
-      radialFill(cr, 430, 80, 44, hex(0xfffbe8), hex(0xe8e0c0));
+      cairo_arc(cr, 440, 130, 36, 0, 2 * kPi);
+      radialFill(cr, 430, 120, 44, hex(0xfffbe8), hex(0xe8e0c0));
       ground(cr, 420, 0xf4e0c0, 0xc89a6a);
       cairo_save(cr);
       const double k = 0.75;
@@ -383,43 +457,59 @@ void pictureFor(cairo_t* cr, int page) {
 void page(Pack& pack, int n, bool hindi) {
   Canvas c(kPageW, kPageH);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 0, 0, kPageW, kPageH, 24);
-  linearFill(cr, 0, 0, 0, kPageH, hex(0xfff8ec), hex(0xf6e2c4));
-  roundedRect(cr, 6, 6, kPageW - 12, kPageH - 12, 20);
+  cairo_rectangle(cr, 0, 0, kPageW, kPageH);
+  linearFill(cr, 0, 0, 0, kPageH, hex(0xfff8ec), hex(0xf6e6cc));
+  // Below the window the page is endpaper: a faint lattice of gold flowers, calm enough to
+  // pass between two pages without drawing the eye.
+  for (int row = 0; row < 6; ++row) {
+    const double y = kWindowH + 36 + row * 56;
+    for (int col = 0; col < 8; ++col) {
+      const double x = 48 + col * 69 + (row % 2 ? 34.5 : 0);
+      if (x > kPageW - 30) continue;
+      for (int k = 0; k < 6; ++k) {
+        const double a = row * 0.3 + k * kPi / 3;
+        petalPath(cr, x + 6 * std::cos(a), y + 6 * std::sin(a), 7, 4, a + kPi / 2);
+        fill(cr, hex(0xd8a030, 0.12));
+      }
+      cairo_arc(cr, x, y, 2.5, 0, 2 * kPi);
+      fill(cr, hex(0xd8a030, 0.16));
+    }
+  }
+  roundedRect(cr, 6, 6, kPageW - 12, kWindowH - 12, 20);
   setColor(cr, hex(0xd8a030));
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
   cairo_save(cr);
-  roundedRect(cr, kPicX, kPicY, kPicW, kPicH, 18);
+  roundedRect(cr, kPicX, kPicY, kPicW, kPicShownH, 18);
   cairo_clip(cr);
-  cairo_translate(cr, kPicX, kPicY);
+  cairo_translate(cr, kPicX, kPicY - kPicCrop);
   pictureFor(cr, n);
   cairo_restore(cr);
-  roundedRect(cr, kPicX, kPicY, kPicW, kPicH, 18);
+  roundedRect(cr, kPicX, kPicY, kPicW, kPicShownH, 18);
   setColor(cr, hex(0xb07a1a));
   cairo_set_line_width(cr, 5);
   cairo_stroke(cr);
   TextStyle t;
   t.family = hindi ? "Lohit Devanagari" : "Liberation Serif";
-  t.size = hindi ? 32 : 34;
+  t.size = hindi ? 30 : 32;
   t.bold = false;
   t.fill = hex(0x5a1030);
   t.maxWidth = kPageW - 70;
   drawText(cr, hindi ? kStory[n - 1].hindi : kStory[n - 1].english, kPageW / 2.0, kTextCentreY, t);
   for (int side = -1; side <= 1; side += 2) {
-    drawFlower(cr, kPageW / 2.0 + side * 80, 940, 12, 6, hex(0xff7aa8), hex(0xffd24a));
-    cairo_move_to(cr, kPageW / 2.0 + side * 30, 940);
-    cairo_line_to(cr, kPageW / 2.0 + side * 64, 940);
+    drawFlower(cr, kPageW / 2.0 + side * 80, kNumberY, 10, 6, hex(0xff7aa8), hex(0xffd24a));
+    cairo_move_to(cr, kPageW / 2.0 + side * 30, kNumberY);
+    cairo_line_to(cr, kPageW / 2.0 + side * 64, kNumberY);
     setColor(cr, hex(0xd8a030));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
   }
   TextStyle num;
   num.family = t.family;
-  num.size = 26;
+  num.size = 22;
   num.fill = hex(0xb07a1a);
   static const char* kDevanagariDigits[] = {"१", "२", "३", "४", "५", "६", "७", "८", "९", "१०"};
-  drawText(cr, hindi ? kDevanagariDigits[n - 1] : std::to_string(n), kPageW / 2.0, 940, num);
+  drawText(cr, hindi ? kDevanagariDigits[n - 1] : std::to_string(n), kPageW / 2.0, kNumberY, num);
   pack.addImage(std::string(hindi ? "hindi_story_" : "english_story_") + std::to_string(n) + ".png", c.surface());
 }
 
@@ -468,7 +558,8 @@ void frame(Pack& pack) {
   t.fill = hex(0xffe08a);
   t.outline = hex(0x3a0418);
   t.outlineWidth = 2;
-  drawText(cr, "The Royal Wedding", 384, kFrameH - 100, t);
+  // In the top border, clear of the window and of the page number at the window's foot.
+  drawText(cr, "The Royal Wedding", 384, 184, t);
   pack.addImage("story_bg_1.png", c.surface());
 }
 
