@@ -797,7 +797,6 @@ void Renderer::drawIntoBands(const Texture2D* texture, const Quad& quad, BlendFu
   };
   const float x0 = std::min(bl.x, br.x), x1 = std::max(bl.x, br.x);
   const float y0 = std::min(bl.y, tl.y), y1 = std::max(bl.y, tl.y);
-  const float w = x1 - x0, h = y1 - y0;
   // A smear stretches the outermost kSmearRows of the picture over as much as the picture's own
   // size, and runs on past that as far as any band reaches.
   auto spans = [reach](float lo, float hi, std::array<Span, 3>& out) {
