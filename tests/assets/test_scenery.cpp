@@ -104,7 +104,7 @@ double contrastUnder(const Image& button, const Image* cloud) {
 }
 
 // A button under a cloud keeps at least half its contrast, so its picture and its label still
-// read: the clouds are thin veils (about two thirds kept), not the opaque puffs they were (0.36 to 0.40).
+// read: the clouds are thin veils (they keep about two thirds); opaque puffs keep 0.36 to 0.40.
 TEST(MapClouds, AButtonUnderACloudKeepsItsContrast) {
   for (const char* cloudName : {"cloud_1.png", "cloud_2.png"}) {
     const Image& cloud = load(cloudName);
