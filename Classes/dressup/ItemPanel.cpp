@@ -73,6 +73,7 @@ void ItemPanelView::build(const ItemPanelSpec& spec, std::function<eng::ScenePtr
 
   background_ = createSprite(this, "bg_default.png", designPoint(384, 512), -1, 0);
   background_->setScale(spec.backgroundByWidth ? sx_ : sy_);
+  background_->setReachesIntoBands(true);
   if (spec.backgroundSparkles) {
     sparkles_ = AddParticle(this, "Bgspark.plist", designPoint(384, 512), false, false, 0);
     sparkles_->setScale(sy_, sy_);

@@ -212,6 +212,7 @@ void MakeUpView::buildBride() {
     addChild(node, row.z);
     parts_[row.id] = node;
   }
+  static_cast<eng::Sprite&>(*parts_[Background]).setReachesIntoBands(true);
 }
 
 void MakeUpView::buildPanels() {

@@ -83,6 +83,7 @@ void LevelScreen::init() {
 
   background_ = createSprite(this, "option_screen_bg.png", centre, -1, 0);
   background_->setScale(sx_);
+  background_->setReachesIntoBands(true);
 
   spark_ = AddParticle(this, "Bgspark.plist", {win.width * 0.5f, sy_ * 512.f}, false, false, 0);
   spark_->setScale(sy_);

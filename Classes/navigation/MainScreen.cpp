@@ -128,6 +128,7 @@ void MainScreen::init() {
     eng::Node* parent = row.inCharacterLayer ? nodes_[CharacterLayer].get() : this;
     parent->addChild(node, row.z);
     nodes_[row.id] = node;
+    if (row.id == Background) static_cast<eng::Sprite&>(*node).setReachesIntoBands(true);
 
     if (row.id == Reference) {
       // The reference picture's own pixels, through its transform, give the five points.

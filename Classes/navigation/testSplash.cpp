@@ -21,6 +21,8 @@ void testSplash::init() {
   splash_ = eng::Sprite::create("Default~ipad.png");
   splash_->setPosition(win.width / 2.f, win.height / 2.f);
   splash_->setScale(s);
+  // The couple stand close to the picture's edges: smeared, not mirrored upside down.
+  splash_->setReachesIntoBands(true, eng::BandReach::Smear);
   addChild(splash_, 0);
 
   label_ = eng::Label::createWithSystemFont("Loading...", "Arial", 50.f, eng::Size{}, eng::TextHAlign::Left,

@@ -43,6 +43,7 @@ void JoharView::init() {
   settings_ = std::make_unique<SettingsMenu>(this, sx_, sy_, std::move(config));
 
   back_ = makeAltar("johar_back", kBackZ);
+  back_->setBandSlot("backdrop");
   CreateGirl();
   front_ = makeAltar("johar_front", kFrontZ);
   for (const auto& [name, seconds] : front_->animations()) eng::log("animation= %s,%f", name.c_str(), double(seconds));

@@ -96,6 +96,7 @@ void StoryView::init() {
 
   card_ = createSprite(this, "story_card_1.png", ref(384, 512), -1, 0);
   card_->setScale(sx_ * 1.01f);
+  card_->setReachesIntoBands(true);
 
   SettingsMenuConfig config = SettingsMenuConfig::forActivity(Activity::Story);
   config.backToMap = [this](float e) { RedirectLevel(e); };

@@ -50,6 +50,7 @@ void DecorScene::buildDecor(const DecorLayout& layout, const std::function<void(
 
   auto base = createSprite(this, "bg_doli_decoration.jpg", design(384, 512), -1, 0);
   base->setScale(sx_, sy_);
+  base->setReachesIntoBands(true);
 
   SettingsMenuConfig config = SettingsMenuConfig::forActivity(layout.activity);
   config.backToMap = [this](float e) { RedirectLevel(e); };

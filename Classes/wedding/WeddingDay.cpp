@@ -37,6 +37,7 @@ void WeddingDay::init() {
   buildDecor(kLayout, [this] {
     hall_ = createSprite(this, "wedding_bg_1.png", design(384, 512), -1, 0);
     hall_->setScale(sx_);
+    hall_->setReachesIntoBands(true);
     spark_ = AddParticle(this, "Bgspark.plist", {win_.width / 2.f, 512.f * sy_}, false, false, 0);
     spark_->setScale(sy_);
     CreateGirl();

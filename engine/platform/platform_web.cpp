@@ -3,10 +3,14 @@
 // the background. Built instead of platform.cpp when the target is emscripten; the engine
 // above sees the same Window.
 //
-// The canvas is the game's frame: the largest of the frame's shape that fits the page, centred,
-// the page's own background (in the band colour) around it. The game lays itself out once, in
-// the frame's pixels; when the page changes size the canvas follows it, and its drawing buffer
-// takes every device pixel up to kMostPagePixels, beyond which the browser scales it up.
+// The canvas covers the page, and the game's frame is the largest of its shape that fits,
+// centred, with bands around it, as in a desktop window: the scenes' backdrops reach into the
+// bands (the renderer draws them there), taps in them reach nothing. The game lays itself out
+// once, in the frame's pixels; when the page changes size the canvas follows it. The drawing
+// buffer takes every device pixel as long as the frame's part of it stays within
+// kMostPagePixels; beyond that the whole buffer is scaled down alike and the browser scales it
+// up. The frame's place on the page, in CSS pixels, is kept as Module.velmoraFrame
+// ([left, top, width, height]) for whoever drives the page from outside (the tests).
 #include "engine/platform/platform.h"
 
 #include <emscripten.h>
@@ -47,6 +51,10 @@ EM_JS(void, velmora_place_canvas, (double left, double top, double width, double
   c.style.top = top + 'px';
   c.style.width = width + 'px';
   c.style.height = height + 'px';
+});
+
+EM_JS(void, velmora_note_frame, (double left, double top, double width, double height), {
+  Module['velmoraFrame'] = [left, top, width, height];
 });
 
 struct PageSize {
@@ -124,20 +132,27 @@ struct Window::Impl {
     pending.push_back(e);
   }
 
-  // The canvas to the largest box of the frame's shape in the page, its buffer to match.
+  // The canvas over the whole page, its buffer as dense as the frame's part of it may be.
   void fitToPage() {
     const PageSize page = pageSize();
     if (width <= 0 || height <= 0 || page.width <= 0 || page.height <= 0) return;
     double w = 0, h = 0;
     fitBox(page, double(placement.frame.width) / double(placement.frame.height), w, h);
-    velmora_place_canvas((page.width - w) / 2, (page.height - h) / 2, w, h);
-    const Size buffer = pageBufferSize(w, h, page.pixelRatio);
-    if (int(buffer.width) != width || int(buffer.height) != height) {
-      width = int(buffer.width);
-      height = int(buffer.height);
+    velmora_place_canvas(0, 0, page.width, page.height);
+    // Buffer pixels per CSS pixel: the frame's box gets what pageBufferSize allows it.
+    const Size frameBuffer = pageBufferSize(w, h, page.pixelRatio);
+    const double density = w > 0 ? double(frameBuffer.width) / w : page.pixelRatio;
+    const int bw = std::max(1, int(std::lround(page.width * density)));
+    const int bh = std::max(1, int(std::lround(page.height * density)));
+    if (bw != width || bh != height) {
+      width = bw;
+      height = bh;
       emscripten_set_canvas_element_size(kCanvas, width, height);
     }
     placement = placeFrame(placement.frame, width, height);
+    const Rect& v = placement.view;
+    velmora_note_frame(v.minX() / density, (double(height) - v.maxY()) / density, v.size.width / density,
+                       v.size.height / density);
   }
 
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {

@@ -308,6 +308,9 @@ struct Renderer::Impl {
   // The default framebuffer's frame in the drawable; off: the frame is the drawable.
   bool windowed = false;
   WindowView window;
+  // What pictures carried into each band this frame (above, below, left, right; drawable
+  // pixels), for what may only cover them.
+  std::array<Rect, 4> reached{};
   struct Frame {
     GLuint framebuffer;
     const Texture2D* texture;
@@ -661,6 +664,7 @@ void Renderer::beginFrame(int width, int height, Color4F clearColor, const Windo
     im.targets.clear();
   }
   im.scissors.clear();
+  im.reached = {};
   im.mask = kAllChannels;
   im.targetTexture = nullptr;
   im.bindTarget(0, width, height);
@@ -761,6 +765,132 @@ void Renderer::drawQuads(const Texture2D* texture, const Quad* quads, size_t cou
 }
 
 void Renderer::flush() { impl_->submit(drawCalls_); }
+
+namespace {
+
+// The shade of a backdrop carried into a band: as bright as this where it meets the frame,
+// darkening evenly to the other value at the window's edge. Dark enough that the frame reads
+// as the place to play, light enough that the band still reads as the scene's own.
+constexpr float kBandShadeAtFrame = 0.78f;
+constexpr float kBandShadeAtEdge = 0.42f;
+// How many of a picture's outermost rows (frame pixels) a smear stretches over its own size.
+constexpr float kSmearRows = 24.f;
+
+Rect unite(const Rect& a, const Rect& b) {
+  if (a.size.width <= 0.f || a.size.height <= 0.f) return b;
+  if (b.size.width <= 0.f || b.size.height <= 0.f) return a;
+  const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+  const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void Renderer::drawIntoBands(const Texture2D* texture, const Quad& quad, BlendFunc blend, const ProgramState* state,
+                             BandReach reach) {
+  Impl& im = *impl_;
+  if (!im.onWindowView() || !im.scissors.empty() || im.width <= 0 || im.height <= 0) return;
+  const Vertex &bl = quad.bl, &br = quad.br, &tl = quad.tl, &tr = quad.tr;
+  auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+  if (!(same(bl.y, br.y) && same(tl.y, tr.y) && same(bl.x, tl.x) && same(br.x, tr.x))) return;
+  const float spanX = br.x - bl.x, spanY = tl.y - bl.y;
+  if (std::fabs(spanX) < 1.f || std::fabs(spanY) < 1.f) return;
+  if (!texture) texture = whiteTexture();
+
+  const Rect view = im.window.view;
+  const float kx = view.size.width / float(im.width), ky = view.size.height / float(im.height);
+  const float dw = float(im.window.drawableWidth), dh = float(im.window.drawableHeight);
+  // Each band, and the line along which its shade runs: from the frame's edge to the window's.
+  struct Band {
+    Rect box;
+    bool acrossY;
+    float edge, far;
+  };
+  const Band bands[4] = {
+      {Rect(0.f, view.maxY(), dw, dh - view.maxY()), true, view.maxY(), dh},
+      {Rect(0.f, 0.f, dw, view.minY()), true, view.minY(), 0.f},
+      {Rect(0.f, view.minY(), view.minX(), view.size.height), false, view.minX(), 0.f},
+      {Rect(view.maxX(), view.minY(), dw - view.maxX(), view.size.height), false, view.maxX(), dw},
+  };
+
+  // On each axis the picture itself and its mirror images about its two edges; a point of a
+  // span shows the picture at `origin + sign * point`.
+  struct Span {
+    float from, to, origin, sign;
+  };
+  const float x0 = std::min(bl.x, br.x), x1 = std::max(bl.x, br.x);
+  const float y0 = std::min(bl.y, tl.y), y1 = std::max(bl.y, tl.y);
+  // A smear stretches the outermost kSmearRows of the picture over as much as the picture's own
+  // size, and runs on past that as far as any band reaches.
+  auto spans = [reach](float lo, float hi, std::array<Span, 3>& out) {
+    const float size = hi - lo;
+    if (reach == BandReach::Smear) {
+      const float k = kSmearRows / size;
+      out = {Span{lo - 4.f * size, lo, lo * (1.f + k), -k}, Span{lo, hi, 0.f, 1.f}, Span{hi, hi + 4.f * size, hi * (1.f + k), -k}};
+    } else {
+      out = {Span{lo - size, lo, 2.f * lo, -1.f}, Span{lo, hi, 0.f, 1.f}, Span{hi, hi + size, 2.f * hi, -1.f}};
+    }
+  };
+  std::array<Span, 3> xs, ys;
+  spans(x0, x1, xs);
+  spans(y0, y1, ys);
+  auto vertexAt = [&](const Band& band, float x, const Span& sx, float y, const Span& sy) {
+    const float s = (sx.origin + sx.sign * x - bl.x) / spanX, t = (sy.origin + sy.sign * y - bl.y) / spanY;
+    Vertex v;
+    v.x = view.minX() + x * kx;
+    v.y = view.minY() + y * ky;
+    v.u = bl.u + s * (br.u - bl.u) + t * (tl.u - bl.u);
+    v.v = bl.v + s * (br.v - bl.v) + t * (tl.v - bl.v);
+    const float depth = std::fabs(band.far - band.edge);
+    const float into = depth > 0.f ? std::clamp(std::fabs((band.acrossY ? v.y : v.x) - band.edge) / depth, 0.f, 1.f) : 0.f;
+    const float shade = kBandShadeAtFrame + (kBandShadeAtEdge - kBandShadeAtFrame) * into;
+    auto dim = [shade](uint8_t c) { return uint8_t(std::lround(float(c) * shade)); };
+    v.color = {dim(bl.color.r), dim(bl.color.g), dim(bl.color.b), bl.color.a};
+    return v;
+  };
+
+  flush();
+  const int frameWidth = im.width, frameHeight = im.height;
+  const bool trim = im.trim;
+  // The bands are drawn in the drawable's own pixels, on the whole drawable.
+  im.windowed = false;
+  im.trim = false;
+  im.setProjection(im.window.drawableWidth, im.window.drawableHeight);
+  im.applyViewport();
+  std::vector<Quad> pieces;
+  for (size_t i = 0; i < 4; ++i) {
+    const Band& band = bands[i];
+    const Rect clip = reach != BandReach::OverWhatReached ? band.box : intersect(band.box, im.reached[i]);
+    if (clip.size.width <= 0.f || clip.size.height <= 0.f) continue;
+    // The band in the frame's pixels.
+    const float fx0 = (clip.minX() - view.minX()) / kx, fx1 = (clip.maxX() - view.minX()) / kx;
+    const float fy0 = (clip.minY() - view.minY()) / ky, fy1 = (clip.maxY() - view.minY()) / ky;
+    pieces.clear();
+    Rect covered;
+    for (const Span& sy : ys) {
+      const float a = std::max(sy.from, fy0), b = std::min(sy.to, fy1);
+      if (b <= a) continue;
+      for (const Span& sx : xs) {
+        const float l = std::max(sx.from, fx0), r = std::min(sx.to, fx1);
+        if (r <= l) continue;
+        const Quad piece{vertexAt(band, l, sx, a, sy), vertexAt(band, r, sx, a, sy), vertexAt(band, l, sx, b, sy),
+                         vertexAt(band, r, sx, b, sy)};
+        pieces.push_back(piece);
+        covered = unite(covered, Rect(piece.bl.x, piece.bl.y, piece.tr.x - piece.bl.x, piece.tr.y - piece.bl.y));
+      }
+    }
+    if (pieces.empty()) continue;
+    pushScissor(clip);
+    drawQuads(texture, pieces.data(), pieces.size(), blend, state);
+    popScissor();
+    if (reach != BandReach::OverWhatReached) im.reached[i] = unite(im.reached[i], intersect(covered, clip));
+  }
+  flush();
+  im.windowed = true;
+  im.trim = trim;
+  im.setProjection(frameWidth, frameHeight);
+  im.applyViewport();
+}
 
 void Renderer::setColorMask(bool r, bool g, bool b, bool a) {
   const Mask m{r, g, b, a};

@@ -61,6 +61,14 @@ struct Quad {
 
 class RenderTarget;
 
+// What a picture drawn into the bands may cover (Renderer::drawIntoBands).
+enum class BandReach : uint8_t {
+  Mirror,           // a backdrop carried on past its edges as its mirror image
+  Smear,            // its outermost rows stretched across the band: for a picture whose figures
+                    // stand near its edge, which a mirror would turn upside down
+  OverWhatReached,  // only where a picture already reached this frame: a veil over the scene
+};
+
 // How a frame of the default framebuffer sits in a drawable of another shape: the frame's
 // width x height pixels are drawn onto `view` (drawable pixels, bottom-left origin), and the
 // rest of the drawable is cleared to `band`. Scissor rectangles stay in the frame's pixels.
@@ -92,6 +100,17 @@ class Renderer {
   // target change, clear, readPixels, or here. A program state passed to drawQuad must
   // live until then (a sprite holds its own).
   void flush();
+
+  // Also draws `quad` into the bands around a letterboxed window's frame, so a scene's
+  // backdrop fills the screen while the frame alone holds the game: the picture is carried on
+  // past its own edges as its mirror image (no seam where it meets the frame), at most one
+  // mirrored copy to each side, shaded darker toward the window's edge so the frame still
+  // reads as the place to play. The band colour stays where the picture does not reach.
+  // Only on the window's frame with no scissor in force (a clipped picture stays clipped,
+  // a shrunk frame keeps its band colour), only for an axis-aligned quad, and never in a
+  // render target. The quad itself is drawn in the frame with drawQuad as ever.
+  void drawIntoBands(const Texture2D* texture, const Quad& quad, BlendFunc blend, const ProgramState* state = nullptr,
+                     BandReach reach = BandReach::Mirror);
 
   void setColorMask(bool r, bool g, bool b, bool a);
   // Clipping in the current target's pixels; nested rectangles intersect.

@@ -64,6 +64,8 @@ class TransitionFade : public Scene {
     const Quad q{{0.f, 0.f, c, 0.f, 1.f}, {win.width, 0.f, c, 1.f, 1.f},
                  {0.f, win.height, c, 0.f, 0.f}, {win.width, win.height, c, 1.f, 0.f}};
     renderer.drawQuad(renderer.whiteTexture(), q, BlendFunc::premultiplied());
+    // The veil falls over what the scenes carried into the bands too, and only there.
+    renderer.drawIntoBands(renderer.whiteTexture(), q, BlendFunc::premultiplied(), nullptr, BandReach::OverWhatReached);
   }
 
   // The incoming scene's pictures too: they are decoded while the old scene fades out.

@@ -94,6 +94,7 @@ void Sprite::draw(Renderer& renderer, const Affine& world, uint8_t opacity) {
   const Quad quad{corner(0.f, 0.f, u0, vBottom), corner(w, 0.f, u1, vBottom), corner(0.f, h, u0, vTop),
                   corner(w, h, u1, vTop)};
   renderer.drawQuad(texture_.get(), quad, blend_, programState_.get());
+  if (reachesIntoBands_) renderer.drawIntoBands(texture_.get(), quad, blend_, programState_.get(), bandReach_);
 }
 
 }  // namespace eng

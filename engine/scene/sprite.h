@@ -37,6 +37,14 @@ class Sprite : public Node {
   const ProgramStatePtr& getProgramState() const { return programState_; }
   void setFlippedX(bool f) { flipX_ = f; }
   void setFlippedY(bool f) { flipY_ = f; }
+  // A scene's backdrop: carried on into the bands of a letterboxed window (see
+  // Renderer::drawIntoBands). Nothing else is: panels, items and anything off the frame stay
+  // within it.
+  void setReachesIntoBands(bool on, BandReach how = BandReach::Mirror) {
+    reachesIntoBands_ = on;
+    bandReach_ = how;
+  }
+  bool reachesIntoBands() const { return reachesIntoBands_; }
 
   void draw(Renderer& renderer, const Affine& world, uint8_t opacity) override;
   void collectWaitingPictures(std::vector<const Texture2D*>& out) const override;
@@ -49,6 +57,8 @@ class Sprite : public Node {
   BlendFunc blend_ = BlendFunc::premultiplied();
   ProgramStatePtr programState_;
   bool flipX_ = false, flipY_ = false;
+  bool reachesIntoBands_ = false;
+  BandReach bandReach_ = BandReach::Mirror;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

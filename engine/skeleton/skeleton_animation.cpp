@@ -191,6 +191,11 @@ void SkeletonAnimation::draw(Renderer& renderer, const Affine& world, uint8_t op
       return Vertex{p.x, p.y, col, uv.u[k], uv.v[k]};
     };
     s.quads.push_back(Quad{corner(left, bottom, 0), corner(right, bottom, 1), corner(left, top, 2), corner(right, top, 3)});
+    if (!bandSlot_.empty() && s.data->slots[i].name == bandSlot_) {
+      const Quad backdrop = s.quads.back();
+      flush();
+      renderer.drawIntoBands(batchTexture, backdrop, BlendFunc::premultiplied());
+    }
   }
   flush();
 }

@@ -40,6 +40,10 @@ class SkeletonAnimation : public Node {
   struct BonePose { float x, y, rotation, scaleX, scaleY; };
   bool bonePose(const std::string& bone, BonePose& out) const;
 
+  // The slot whose picture is the scene's backdrop, carried on into the bands of a letterboxed
+  // window (see Renderer::drawIntoBands); empty: none.
+  void setBandSlot(std::string slot) { bandSlot_ = std::move(slot); }
+
   void onEnter() override;
   void update(float dt) override;
   void draw(Renderer& renderer, const Affine& world, uint8_t opacity) override;
@@ -47,6 +51,7 @@ class SkeletonAnimation : public Node {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  std::string bandSlot_;
 };
 
 }  // namespace eng

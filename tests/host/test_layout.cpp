@@ -6,11 +6,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/frame.h"
@@ -267,6 +270,35 @@ bool isBand(eng::Color4B c) {
   return c.r == eng::kBandColour.r && c.g == eng::kBandColour.g && c.b == eng::kBandColour.b;
 }
 
+// A band's pixels against the frame's, mirrored about the frame's edge: the share of those in
+// `region` (shot pixels, top-left origin) that show the mirrored frame pixel shaded as a band
+// shades its backdrop (0.78 at the frame's edge, evenly darker to 0.42 at `depth` from it).
+// What the scene draws over its backdrop near the edge (buttons, sparkles, clouds) is not in
+// the band and lowers the share; a band in its flat colour, or anything but the mirror image,
+// brings it near 0. `edge` is the frame's edge (a column when `acrossX`, else a row).
+struct BandCheck {
+  double mirrored = 0;   // share of the sampled pixels
+  int bandColoured = 0;  // sampled pixels in the flat band colour
+};
+BandCheck checkBand(const eng::Image& shot, const Rect& region, bool acrossX, int edge, float depth) {
+  BandCheck out;
+  int sampled = 0, matching = 0;
+  for (int y = int(region.minY()); y < int(region.maxY()); y += 3)
+    for (int x = int(region.minX()); x < int(region.maxX()); x += 3) {
+      const int at = acrossX ? x : y;
+      const int mirror = 2 * edge - at - 1;
+      const float into = std::abs(float(at) + 0.5f - float(edge)) / depth;
+      const float shade = 0.78f + (0.42f - 0.78f) * std::min(1.f, into);
+      const eng::Color4B band = pixelAt(shot, x, y), frame = acrossX ? pixelAt(shot, mirror, y) : pixelAt(shot, x, mirror);
+      ++sampled;
+      if (isBand(band)) ++out.bandColoured;
+      const auto close = [shade](uint8_t b, uint8_t f) { return std::abs(float(b) - float(f) * shade) <= 8.f; };
+      if (close(band.r, frame.r) && close(band.g, frame.g) && close(band.b, frame.b)) ++matching;
+    }
+  out.mirrored = sampled ? double(matching) / sampled : 0;
+  return out;
+}
+
 TEST(HostedFrame, APhoneShapedWindowShowsTheFrameLetterboxedAndDesignPointsStillAddressIt) {
   testsupport::TempDir tmp("velmora_layout_phone");
   Hosted hosted("195x422", tmp);
@@ -283,8 +315,10 @@ TEST(HostedFrame, APhoneShapedWindowShowsTheFrameLetterboxedAndDesignPointsStill
   const eng::Image shot = hosted.runtime().currentFrame();
   ASSERT_EQ(shot.width, 195);
   ASSERT_EQ(shot.height, 422);
-  EXPECT_TRUE(isBand(pixelAt(shot, 97, 10)));     // above the frame
-  EXPECT_TRUE(isBand(pixelAt(shot, 97, 412)));    // below it
+  // Above and below the frame the map's backdrop carries on, mirrored about the frame's edges
+  // (so the frame sits at rows 81 to 340, nowhere else).
+  EXPECT_GE(checkBand(shot, Rect(0, 0, 195, 81), false, 81, 81).mirrored, 0.6) << "above the frame";
+  EXPECT_GE(checkBand(shot, Rect(0, 341, 195, 81), false, 341, 81).mirrored, 0.6) << "below it";
   EXPECT_FALSE(isBand(pixelAt(shot, 97, 211)));   // the map
 }
 
@@ -323,8 +357,9 @@ TEST(HostedFrame, AWindowResizedFromOutsideShowsTheWholeFrameLetterboxedAtItsNew
   // SDL's offscreen driver keeps the surface it was opened with (300 x 400 at the bottom-left
   // of the window's pixels); a real window's grows with it. What that surface covers is
   // compared: the left band, and the frame's left part, its picture scaled by 1.5.
-  EXPECT_TRUE(isBand(pixelAt(after, 100, 300)));
-  EXPECT_TRUE(isBand(pixelAt(after, 220, 590)));
+  // The left band shows the frame's left edge mirrored (the backdrop carried into it): of
+  // the band, the part whose mirror lies on that surface.
+  EXPECT_GE(checkBand(after, Rect(150, 200, 75, 400), true, 225, 225).mirrored, 0.6);
   for (const auto& [x, y] : {std::pair{4, 396}, {20, 380}, {45, 140}, {30, 250}}) {
     const eng::Color4B was = pixelAt(before, x, y), now = pixelAt(after, 225 + int(x * 1.5f), int(y * 1.5f));
     EXPECT_NEAR(was.r, now.r, 48) << x << "," << y;
@@ -506,6 +541,67 @@ TEST_P(TourLayout, EveryControlOfEverySceneAndPanelLiesInTheFrameClearOfTheOther
     ASSERT_EQ(hosted.play(m.script), 0) << "on the way to " << m.name << ": " << hosted.errors();
     checkLayout(hosted.runtime(), m.name);
   }
+}
+
+// A phone's window: the map's and the doli's backdrops fill the bands above and below the
+// frame, while every control stays in the frame and a press on the band, even where the
+// story button's mirror image shows, reaches nothing.
+TEST(HostedFrame, OnAPhoneTheScenesBackdropFillsTheBandsAndATapThereReachesNothing) {
+  testsupport::TempDir tmp("velmora_layout_phone_bands");
+  Hosted hosted("390x844", tmp);
+  ASSERT_TRUE(hosted.booted()) << hosted.errors();
+  ASSERT_EQ(hosted.play("await scene MainScreen 120\nwait 1\ntap 384 154\nawait scene LevelScreen 20\nwait 1\n"), 0)
+      << hosted.errors();
+  const eng::Rect above(0, 0, 390, 162), below(0, 682, 390, 162);
+  // `belowMirrored`: whether the frame's bottom edge shows the backdrop itself (the doli's
+  // bottom panel stands there, and is not carried into the band).
+  auto checkBoth = [&](const std::string& moment, bool belowMirrored) {
+    const eng::Image shot = hosted.runtime().currentFrame();
+    ASSERT_EQ(shot.height, 844);
+    for (const auto& [name, region, edge] : {std::tuple{"above", above, 162}, {"below", below, 682}}) {
+      const BandCheck band = checkBand(shot, region, false, edge, 162);
+      if (edge == 162 || belowMirrored) EXPECT_GE(band.mirrored, 0.6) << moment << ", " << name << " the frame";
+      EXPECT_EQ(band.bandColoured, 0) << moment << ", " << name << " the frame";
+    }
+    // The tour's names for these moments, so the layout's known exceptions apply.
+    checkLayout(hosted.runtime(), moment);
+  };
+  checkBoth("04-activity-map", true);
+
+  // The story button at (411, 174) shows at window (209, 594); its mirror below the frame's
+  // bottom edge (row 682) at (209, 770).
+  eng::Window& window = hosted.runtime().window();
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(window.nativeHandle()));
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 209;
+    e.button.y = 770;
+    SDL_PushEvent(&e);
+  }
+  for (const eng::PlatformEvent& e : window.pollEvents())
+    EXPECT_NE(e.kind, eng::PlatformEvent::Kind::Touch) << "a press on the band became a touch";
+
+  ASSERT_EQ(hosted.play("tap 371 869.5\nawait scene DoliDecor 20\nwait 1.5\n"), 0) << hosted.errors();
+  checkBoth("31-doli", false);
+}
+
+// A window so wide that one mirrored copy of the frame does not fill its bands: beyond that
+// copy, where the scene has nothing to carry on, the band keeps its colour.
+TEST(HostedFrame, BeyondWhatTheBackdropReachesTheBandKeepsItsColour) {
+  testsupport::TempDir tmp("velmora_layout_wide_bands");
+  Hosted hosted("1000x300", tmp);
+  ASSERT_TRUE(hosted.booted()) << hosted.errors();
+  ASSERT_EQ(hosted.play("await scene MainScreen 120\nwait 1\ndump frame\n"), 0) << hosted.errors();
+  EXPECT_NE(hosted.output().find("frame 387 0 225 300 window 1000 300\n"), std::string::npos) << hosted.output();
+  const eng::Image shot = hosted.runtime().currentFrame();
+  ASSERT_EQ(shot.width, 1000);
+  // The frame spans columns 387 to 611; one copy reaches 225 further on either side.
+  EXPECT_GE(checkBand(shot, Rect(165, 0, 222, 300), true, 387, 387).mirrored, 0.6) << "the copy left of the frame";
+  EXPECT_GE(checkBand(shot, Rect(612, 0, 222, 300), true, 612, 388).mirrored, 0.6) << "the copy right of it";
+  for (const auto& [x, y] : {std::pair{0, 0}, {80, 150}, {160, 299}, {840, 10}, {999, 150}})
+    EXPECT_TRUE(isBand(pixelAt(shot, x, y))) << x << "," << y << ": beyond the copy";
 }
 
 // 3:4 itself, a phone's 9:16 and a landscape 4:3, both shown letterboxed.

@@ -547,5 +547,144 @@ TEST_F(RendererTest, AWindowViewShowsTheFrameScaledIntoItsPlaceAndKeepsTheBands)
   renderer->endFrame();
 }
 
+
+// ---- a backdrop carried into the bands -------------------------------------------------
+
+// A picture of w x h texels given row by row from the top, one straight colour each.
+TexturePtr pictureOf(int w, int h, std::initializer_list<Rgba> texels) {
+  Image image;
+  image.width = w;
+  image.height = h;
+  for (const Rgba& c : texels)
+    for (int k = 0; k < 4; ++k) image.rgba.push_back(uint8_t(c[k]));
+  return Texture2D::fromImage(image, "picture");
+}
+
+// The shade a band gives a pixel whose centre lies `into` of the way from the frame's edge to
+// the window's: 0.78 there, darkening evenly to 0.42.
+int shaded(int channel, float into) { return int(std::lround(channel * (0.78f + (0.42f - 0.78f) * into))); }
+
+// A frame of 32 x 32 shown twice as large in the middle of the 128 x 128 window, bands of 32 on
+// every side. A picture with a colour in each corner fills the frame: each band shows it
+// mirrored about the frame's edge (the nearest corner's colour, not the far one a copy would
+// bring), shaded darker toward the window's edge, the corners mirrored both ways.
+TEST_F(RendererTest, ABackdropCarriedIntoTheBandsShowsItsMirrorImageShadedTowardTheEdge) {
+  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  // 8 x 8 texels, a colour to each quarter: pure but for a texel's blend across the middle.
+  Image image;
+  image.width = image.height = 8;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      for (int k = 0; k < 4; ++k) image.rgba.push_back(uint8_t((y < 4 ? (x < 4 ? red : green) : (x < 4 ? blue : white))[k]));
+  auto picture = Texture2D::fromImage(image, "quarters");
+  const WindowView view{kWindowSide, kWindowSide, Rect(32, 32, 64, 64), {1, 0, 1, 1}};
+  renderer->beginFrame(32, 32, {0, 0, 0, 1}, view);
+  const Quad q = quadAt(0, 0, 32, 32);
+  renderer->drawQuad(picture.get(), q, BlendFunc::premultiplied());
+  renderer->drawIntoBands(picture.get(), q, BlendFunc::premultiplied());
+  renderer->flush();
+  struct Probe {
+    const char* where;
+    int x, y;
+    Rgba colour;
+    float into;   // of the band's depth, at the pixel's centre
+  };
+  const Probe probes[] = {
+      {"left band by the frame, upper half", 30, 90, red, 1.5f / 32},
+      {"left band near the window's edge", 4, 90, red, 27.5f / 32},
+      {"left band, lower half", 16, 36, blue, 15.5f / 32},
+      {"right band", 100, 40, white, 4.5f / 32},
+      {"top band over the frame's right half", 90, 98, green, 2.5f / 32},
+      {"bottom band", 40, 20, blue, 11.5f / 32},
+      {"top-left corner, mirrored both ways", 10, 120, red, 23.5f / 32},
+  };
+  for (const Probe& p : probes) {
+    const Rgba want{shaded(p.colour[0], p.into), shaded(p.colour[1], p.into), shaded(p.colour[2], p.into), 255};
+    EXPECT_TRUE(near(pixelAt(*renderer, p.x, p.y), want, 3)) << p.where;
+  }
+  EXPECT_TRUE(near(pixelAt(*renderer, 40, 90), red, 0)) << "the frame itself is untouched";
+  renderer->endFrame();
+}
+
+// A smear stretches the picture's outermost rows across the band instead: where a mirror would
+// already show what lies further in (here blue below a red top), the band keeps the edge's red.
+TEST_F(RendererTest, ASmearedBackdropStretchesItsEdgeRowsAcrossTheBand) {
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  auto picture = pictureOf(1, 8, {red, red, blue, blue, blue, blue, blue, blue});
+  const WindowView view{kWindowSide, kWindowSide, Rect(48, 32, 32, 64), {1, 0, 1, 1}};
+  for (const BandReach reach : {BandReach::Mirror, BandReach::Smear}) {
+    renderer->beginFrame(32, 64, {0, 0, 0, 1}, view);
+    const Quad q = quadAt(0, 0, 32, 64);
+    renderer->drawQuad(picture.get(), q, BlendFunc::premultiplied());
+    renderer->drawIntoBands(picture.get(), q, BlendFunc::premultiplied(), nullptr, reach);
+    renderer->flush();
+    const Rgba got = pixelAt(*renderer, 64, 124);   // 28 above the frame: a mirror shows row 28 from the top
+    if (reach == BandReach::Mirror) EXPECT_GT(got[2], 3 * got[0]) << "mirrored: the blue further in";
+    else EXPECT_GT(got[0], 3 * got[2]) << "smeared: the red edge";
+    renderer->endFrame();
+  }
+}
+
+// The band colour stays wherever the picture does not reach: beyond its one mirrored copy, and
+// everywhere when the picture is clipped (a scissor: a scroll view, a shrunk frame) or turned.
+TEST_F(RendererTest, TheBandColourStaysWhereABackdropDoesNotReach) {
+  const Rgba band{255, 0, 255, 255};
+  auto picture = solidTexture(2, 2, {0, 255, 0, 255});
+  // A 16 x 16 frame in the middle, bands of 56: one copy reaches 16 into each.
+  const WindowView view{kWindowSide, kWindowSide, Rect(56, 56, 16, 16), {1, 0, 1, 1}};
+  struct Case {
+    const char* what;
+    bool scissored;
+    Quad quad;
+    bool reaches;
+  };
+  Quad turned = quadAt(0, 0, 16, 16);
+  turned.tl.x += 4;   // a skewed quad: not axis-aligned
+  turned.tr.x += 4;
+  const Case cases[] = {
+      {"the whole frame", false, quadAt(0, 0, 16, 16), true},
+      {"under a scissor", true, quadAt(0, 0, 16, 16), false},
+      {"skewed", false, turned, false},
+  };
+  for (const Case& c : cases) {
+    renderer->beginFrame(16, 16, {0, 0, 0, 1}, view);
+    if (c.scissored) renderer->pushScissor(Rect(0, 0, 16, 16));
+    renderer->drawQuad(picture.get(), c.quad, BlendFunc::premultiplied());
+    renderer->drawIntoBands(picture.get(), c.quad, BlendFunc::premultiplied());
+    if (c.scissored) renderer->popScissor();
+    renderer->flush();
+    EXPECT_TRUE(near(pixelAt(*renderer, 30, 64), band, 0)) << c.what << ": beyond one copy";
+    EXPECT_TRUE(near(pixelAt(*renderer, 64, 10), band, 0)) << c.what << ": beyond one copy below";
+    const Rgba copy = pixelAt(*renderer, 50, 64);
+    if (c.reaches) EXPECT_TRUE(copy[1] > 100 && copy[0] == 0) << c.what << ": the copy beside the frame";
+    else EXPECT_TRUE(near(copy, band, 0)) << c.what;
+    renderer->endFrame();
+  }
+}
+
+// A veil over the scene (the fade between scenes) follows what the backdrops carried into the
+// bands this frame, and leaves the band colour where they did not reach.
+TEST_F(RendererTest, AVeilCoversOnlyWhatReachedTheBands) {
+  const Rgba band{255, 0, 255, 255};
+  auto picture = solidTexture(2, 2, {0, 255, 0, 255});
+  const WindowView view{kWindowSide, kWindowSide, Rect(32, 32, 64, 64), {1, 0, 1, 1}};
+  renderer->beginFrame(32, 32, {0, 0, 0, 1}, view);
+  // A backdrop over the frame's left half only: its copies fill the left band and the top and
+  // bottom bands' left half; the right band and the others' right half get nothing.
+  const Quad left = quadAt(0, 0, 16, 32);
+  renderer->drawQuad(picture.get(), left, BlendFunc::premultiplied());
+  renderer->drawIntoBands(picture.get(), left, BlendFunc::premultiplied());
+  const Quad veil = quadAt(0, 0, 32, 32, {0, 0, 0, 255});
+  renderer->drawQuad(renderer->whiteTexture(), veil, BlendFunc::premultiplied());
+  renderer->drawIntoBands(renderer->whiteTexture(), veil, BlendFunc::premultiplied(), nullptr, BandReach::OverWhatReached);
+  renderer->flush();
+  EXPECT_TRUE(near(pixelAt(*renderer, 10, 64), {0, 0, 0, 255}, 0)) << "the left band, veiled";
+  EXPECT_TRUE(near(pixelAt(*renderer, 20, 110), {0, 0, 0, 255}, 0)) << "the top band's left, veiled";
+  EXPECT_TRUE(near(pixelAt(*renderer, 110, 64), band, 0)) << "the right band";
+  EXPECT_TRUE(near(pixelAt(*renderer, 110, 110), band, 0)) << "the top band's right";
+  EXPECT_TRUE(near(pixelAt(*renderer, 64, 64), {0, 0, 0, 255}, 0)) << "the frame";
+  renderer->endFrame();
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/pack.h"
@@ -67,6 +68,59 @@ void cloud(cairo_t* cr, double x, double y, double w, double h) {
   }
 }
 
+// The map's drifting clouds pass over its buttons (above them, at opacity 200): a veil of soft
+// puffs that each fade out to nothing, thickest at the core and never near opaque there,
+// with a few thin streaks, so a button under a passing cloud stays readable.
+constexpr double kWispCore = 0.55;   // the most a wisp's own pixels cover, before the node's opacity
+
+void wispyCloud(cairo_t* cr, double w, double h) {
+  // Each puff fades from its centre; where puffs overlap the cover adds up, so it is drawn
+  // into a group and its alpha capped afterwards.
+  cairo_push_group(cr);
+  for (const auto& b : kCloudPuffs) {
+    const double cx = b[0] * w, cy = b[1] * h, r = b[2] * w * 0.9;
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy - r * 0.2, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 1, 0.85);
+    cairo_pattern_add_color_stop_rgba(p, 0.55, 0.97, 0.98, 1, 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 1.0, 0.92, 0.95, 1, 0);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  }
+  // Streaks drawn out of the puffs along the wind.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < 5; ++i) {
+    const double y = h * (0.42 + 0.07 * i), x0 = w * (0.08 + 0.04 * (i % 3)), x1 = w * (0.9 - 0.05 * (i % 2));
+    cairo_move_to(cr, x0, y);
+    cairo_curve_to(cr, w * 0.35, y - h * 0.05, w * 0.65, y + h * 0.05, x1, y);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
+    cairo_set_line_width(cr, h * 0.05);
+    cairo_stroke(cr);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 1.0);
+}
+
+// Caps every pixel's cover at `most` (premultiplied ARGB, so colour scales with it).
+void capAlpha(cairo_surface_t* s, double most) {
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s), w = cairo_image_surface_get_width(s), hgt = cairo_image_surface_get_height(s);
+  const int cap = int(most * 255.0 + 0.5);
+  for (int y = 0; y < hgt; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x];
+      const int a = int(p >> 24);
+      if (a <= cap) continue;
+      auto scale = [&](int c) { return uint32_t((c * cap + a / 2) / a); };
+      row[x] = (uint32_t(cap) << 24) | (scale(int((p >> 16) & 255)) << 16) | (scale(int((p >> 8) & 255)) << 8) | scale(int(p & 255));
+    }
+  }
+  cairo_surface_mark_dirty(s);
+}
+
 // A cloud drawn whole inside its own picture: the puffs' extent (with the shadow below) is
 // worked out from the puff table and fitted into the canvas less a margin, so no puff is cut
 // off flat at an edge.
@@ -86,7 +140,8 @@ void cloudPicture(Pack& pack, const char* name, int width, int height) {
   cairo_t* cr = c.cr();
   cairo_translate(cr, (w - (x1 - x0) * k) / 2 - x0 * k, (h - (y1 - y0) * k) / 2 - y0 * k);
   cairo_scale(cr, k, k);
-  cloud(cr, 0, 0, w, h);
+  wispyCloud(cr, w, h);
+  capAlpha(c.surface(), kWispCore);
   pack.addImage(name, c.surface());
 }
 
@@ -770,22 +825,43 @@ void drawMap(cairo_t* cr) {
     setColor(cr, hex(i % 3 ? 0x3f8a30 : 0xa8e07a, 0.6));
     cairo_fill(cr);
   }
-  // Paths: a main walk from the bottom to the palace gate, and a branch to every spot.
-  auto walk = [&](double x0, double y0, double x1, double y1, double bend) {
-    const double mx = (x0 + x1) / 2 + bend;
-    for (int pass = 0; pass < 2; ++pass) {
-      cairo_move_to(cr, x0, y0);
-      cairo_curve_to(cr, mx, y0, mx, y1, x1, y1);
+  // Paths: a main walk from the bottom to the palace gate, and a branch to every spot. Each
+  // branch leaves from the trunk's own middle line, and every edge is laid before any paving,
+  // so the branches run out of the trunk as one road.
+  constexpr double kTrunkBottom = kFrameH + 30, kTrunkTop = 240, kTrunkBend = -60;
+  struct Walk {
+    double x0, y0, x1, y1, bend;
+  };
+  std::vector<Walk> walks{{384, kTrunkBottom, 384, kTrunkTop, kTrunkBend}};
+  // The trunk's middle at height y: its curve runs from x 384 out by 3/4 of the bend at half way.
+  auto trunkX = [&](double y) {
+    double lo = 0, hi = 1;   // y falls as t rises
+    for (int i = 0; i < 40; ++i) {
+      const double t = (lo + hi) / 2, u = 1 - t;
+      const double ty = kTrunkBottom * (u * u * u + 3 * u * u * t) + kTrunkTop * (3 * u * t * t + t * t * t);
+      (ty > y ? lo : hi) = t;
+    }
+    const double t = (lo + hi) / 2;
+    return 384 + kTrunkBend * 3 * t * (1 - t);
+  };
+  auto branch = [&](double fromY, double x, double y) {
+    const double y0 = std::clamp(fromY, kTrunkTop, kTrunkBottom);
+    walks.push_back({trunkX(y0), y0, x, y, 0});
+  };
+  for (const MapSpot& s : kMapButtons) branch(up(s.y) < 600 ? up(s.y) + 40 : up(s.y) - 40, s.x, up(s.y));
+  branch(up(kFountain.y), kFountain.x, up(kFountain.y));
+  branch(up(kFire.y), kFire.x, up(kFire.y));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Walk& w : walks) {
+      const double mx = (w.x0 + w.x1) / 2 + w.bend;
+      cairo_move_to(cr, w.x0, w.y0);
+      cairo_curve_to(cr, mx, w.y0, mx, w.y1, w.x1, w.y1);
       setColor(cr, pass == 0 ? hex(0xb89a6a) : hex(0xead8b0));
       cairo_set_line_width(cr, pass == 0 ? 50 : 40);
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
       cairo_stroke(cr);
     }
-  };
-  walk(384, kFrameH + 30, 384, 240, -60);
-  for (const MapSpot& s : kMapButtons) walk(384, up(s.y) < 600 ? up(s.y) + 40 : up(s.y) - 40, s.x, up(s.y), 0);
-  walk(384, up(kFountain.y), kFountain.x, up(kFountain.y), 0);
-  walk(384, up(kFire.y), kFire.x, up(kFire.y), 0);
+  }
   // A paved round at every button.
   for (const MapSpot& s : kMapButtons) {
     cairo_arc(cr, s.x, up(s.y), 74, 0, 2 * kPi);
@@ -923,21 +999,80 @@ void drawDressingRoom(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// What the courtyard's arches look out on: the evening sky over the palace's far wing, its
+// domes standing in the upper half of each arch (the doli hides the lower half).
+void courtyardView(cairo_t* cr, double cx, int n) {
+  vGradient(cr, cx - 130, 170, 260, 560, hex(0xff9a6a), hex(0xffe0a0));
+  softGlow(cr, cx, 430, 120, hex(0xfff4c0, 0.9));
+  for (int k = 0; k < 3; ++k) {
+    cairo_move_to(cr, cx - 70 + k * 55, 250 + 18 * ((k + n) % 2));
+    cairo_rel_curve_to(cr, 6, -6, 12, -6, 16, 0);
+    cairo_rel_curve_to(cr, 4, -6, 10, -6, 16, 0);
+    setColor(cr, hex(0x7a3a3a, 0.7));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+  palace(cr, cx, 520, 0.55, hex(0xf4d2b8), hex(0xfbe6d8));
+  // The far parapet and the tops of the garden's trees.
+  fillRect(cr, cx - 130, 520, 260, 40, hex(0xe0a878));
+  for (int k = 0; k < 9; ++k) fillRect(cr, cx - 126 + k * 30, 508, 16, 14, hex(0xe0a878));
+  for (int k = 0; k < 5; ++k) tree(cr, cx - 110 + k * 55, 560, 26, hex(0x4f8a3a));
+}
+
+// Carved stone screens on the piers between the arches.
+void jali(cairo_t* cr, double x, double y, double w, double h) {
+  roundedRect(cr, x, y, w, h, w / 2);
+  setColor(cr, hex(0xe89a62));
+  cairo_fill(cr);
+  cairo_save(cr);
+  roundedRect(cr, x + 3, y + 3, w - 6, h - 6, w / 2 - 3);
+  cairo_clip(cr);
+  for (double yy = y; yy < y + h; yy += 10) {
+    for (double xx = x + ((int((yy - y) / 10) % 2) ? 5 : 0); xx < x + w; xx += 10) {
+      starPath(cr, xx, yy, 4, 2, 4, kPi / 4);
+      setColor(cr, hex(0x9a4a2a, 0.6));
+      cairo_fill(cr);
+    }
+  }
+  cairo_restore(cr);
+}
+
 void drawCourtyard(cairo_t* cr) {
   vGradient(cr, 0, 0, kFrameW, kFrameH, hex(0xffc88a), hex(0xf07a5a));
+  // The upper wall: a carved frieze under the cornice.
+  vGradient(cr, 0, 0, kFrameW, 150, hex(0xf4a868), hex(0xffc88a));
+  fillRect(cr, 0, 128, kFrameW, 14, hex(0xfff0d0));
+  for (int x = 12; x < kFrameW; x += 32) {
+    drawFlower(cr, x, 100, 10, 8, hex(0xfff0d0, 0.8), hex(0xe07a4a));
+  }
   for (int i = 0; i < 3; ++i) {
     const double x0 = 20 + i * 250;
     cairo_save(cr);
     archPath(cr, Arch::Foil, x0, x0 + 228, 180, 720);
     cairo_clip(cr);
-    backdrop(cr, Backdrop::Sunset, 60 + i);
+    courtyardView(cr, x0 + 114, i);
     cairo_restore(cr);
     archPath(cr, Arch::Foil, x0, x0 + 228, 180, 720);
     setColor(cr, hex(0xfff0d0));
     cairo_set_line_width(cr, 12);
     cairo_stroke(cr);
   }
+  // Jali screens on the piers, marigold strings hanging down them.
+  for (double px : {0.0, 248.0, 498.0, 748.0}) {
+    const double x = px == 0 ? 0 : px - 0, w = 20;
+    jali(cr, x, 330, w, 300);
+    for (double yy = 200; yy < 700; yy += 14) drawFlower(cr, x + w / 2, yy, 6, 7, hex(int(yy) % 28 ? 0xff8a12 : 0xffd21f), hex(0xd6204a));
+  }
   for (int i = 0; i < 4; ++i) drawGarland(cr, i * 192, 30, (i + 1) * 192, 30, 80, 10, hex(0xff8a12), hex(0xffd21f));
+  // A second swag of roses and jasmine along the arches' tops.
+  for (int i = 0; i < 3; ++i) {
+    const double x0 = 20 + i * 250;
+    drawGarland(cr, x0 + 10, 190, x0 + 218, 190, 46, 7, hex(0xe0305a), hex(0xfff6e8));
+  }
+  // Lanterns hung on long cords over the piers and the outer arches.
+  const double lanterns[][3] = {{259, 300, 1.2}, {509, 300, 1.2}, {70, 250, 0.9}, {698, 250, 0.9}, {384, 160, 0.8}};
+  const unsigned colours[] = {0xff5a3a, 0xff5a3a, 0xffb02a, 0xffb02a, 0xe0305a};
+  for (size_t k = 0; k < std::size(lanterns); ++k) lantern(cr, lanterns[k][0], lanterns[k][1], lanterns[k][2], hex(colours[k]));
   vGradient(cr, 0, 720, kFrameW, 304, hex(0xf4e0c0), hex(0xc89a6a));
   for (int y = 740; y < kFrameH; y += 50) {
     for (int x = ((y / 50) % 2) * 40; x < kFrameW; x += 80) {

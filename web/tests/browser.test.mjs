@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  compareFrames, launch, newPage, paths, playInPage, playOnDesktop, readPng, serve, sceneOf, sha256,
+  compareFrames, frameBox, launch, newPage, paths, playInPage, playOnDesktop, readPng, serve, sceneOf, sha256,
   tap, waitReady, waitScene,
 } from './harness.mjs';
 
@@ -77,7 +77,7 @@ test('a desktop-sized page is letterboxed at 3:4, and so is a phone-sized one', 
   const wide = await newPage(browser, { width: 1280, height: 720 });
   await wide.goto(server.url);
   await waitReady(wide);
-  const w = await wide.locator('#canvas').boundingBox();
+  const w = await frameBox(wide);
   assert.ok(Math.abs(w.height - 720) < 1 && Math.abs(w.width - 540) < 1, JSON.stringify(w));
   assert.ok(Math.abs(w.x - (1280 - 540) / 2) < 1, 'centred');
   await wide.context().close();
@@ -85,8 +85,9 @@ test('a desktop-sized page is letterboxed at 3:4, and so is a phone-sized one', 
   const phone = await newPage(browser, { width: 390, height: 844 });
   await phone.goto(server.url);
   await waitReady(phone);
-  const p = await phone.locator('#canvas').boundingBox();
-  // The layout holds only at 3:4 (README, "The frame"): bands above and below.
+  const p = await frameBox(phone);
+  // The layout holds only at 3:4 (README, "The frame"): bands above and below, the canvas
+  // (covering the page) drawing the scene's backdrop into them.
   assert.deepEqual([p.x, p.y, p.width, p.height], [0, 162, 390, 520]);
   await phone.context().close();
 });

@@ -1,12 +1,12 @@
 // The game's frame on pages of every shape, in Debian's headless Chromium: a phone's page
-// shows the 3:4 frame whole, letterboxed in the band colour, with a drawing buffer of at most
-// 1152 x 1536 at any pixel ratio; a resized page keeps the frame whole; a tap on the frame
-// lands on the same design point; the save note leaves the controls free; the page has its
-// icon.
+// shows the 3:4 frame whole, letterboxed, the scene's backdrop carried on into the bands, with
+// the frame's part of the drawing buffer at most 1152 x 1536 at any pixel ratio; a resized
+// page keeps the frame whole; a tap on the frame lands on the same design point and one on a
+// band reaches nothing; the save note leaves the controls free; the page has its icon.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, paths, playInPage, serve, tap, waitReady, waitScene, watchConsole } from './harness.mjs';
+import { launch, paths, playInPage, readPng, serve, tap, waitReady, waitScene, watchConsole } from './harness.mjs';
 
 const where = paths();
 let server, browser;
@@ -33,12 +33,14 @@ async function open(viewport, deviceScaleFactor, query = '') {
   return page;
 }
 
+// The frame's box on the page (CSS pixels), the canvas's, and the canvas's drawing buffer.
 async function canvasOf(page) {
   return page.evaluate(() => {
     const c = document.getElementById('canvas');
     const r = c.getBoundingClientRect();
-    return { x: r.left, y: r.top, width: r.width, height: r.height, bufferWidth: c.width, bufferHeight: c.height,
-      page: [innerWidth, innerHeight], band: getComputedStyle(document.body).backgroundColor };
+    const [x, y, width, height] = Module.velmoraFrame;
+    return { x, y, width, height, canvas: [r.left, r.top, r.width, r.height], bufferWidth: c.width,
+      bufferHeight: c.height, page: [innerWidth, innerHeight], band: getComputedStyle(document.body).backgroundColor };
   });
 }
 
@@ -57,20 +59,53 @@ function assertWholeFrame(box, what) {
     `${what}: the frame lies inside the page`);
   assert.ok(Math.abs(box.width - pw) < 1 || Math.abs(box.height - ph) < 1, `${what}: the largest frame that fits`);
   assert.ok(Math.abs(box.x * 2 + box.width - pw) < 1 && Math.abs(box.y * 2 + box.height - ph) < 1, `${what}: centred`);
-  assert.ok(box.bufferWidth <= 1152 && box.bufferHeight <= 1536, `${what}: buffer ${box.bufferWidth}x${box.bufferHeight}`);
+  assert.deepEqual(box.canvas, [0, 0, pw, ph], `${what}: the canvas covers the page`);
+  const density = box.bufferWidth / pw;
+  assert.ok(Math.abs(box.bufferHeight / ph - density) < 0.01, `${what}: the buffer has the page's shape`);
+  assert.ok(box.width * density <= 1152.5 && box.height * density <= 1536.5,
+    `${what}: the frame's part of the buffer ${box.width * density}x${box.height * density}`);
 }
 
-test('a 390 x 844 page at pixel ratio 3 shows the whole 3:4 frame letterboxed, its buffer within 1152 x 1536', async () => {
+// The share of a band's pixels (rows [from, to) of an RGBA shot, top row first) that show the
+// frame's rows mirrored about the frame's edge at row `edge`, shaded as the renderer shades a
+// band (0.78 at the edge, evenly darker to 0.42 at `depth` from it), and how many are the flat
+// band colour. What the scene draws over its backdrop near the edge lowers the share.
+function checkBand(shot, from, to, edge, depth) {
+  let sampled = 0, matching = 0, flat = 0;
+  const at = (x, y) => shot.rgba.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3);
+  for (let y = from; y < to; y += 5) {
+    const mirror = 2 * edge - y - 1;
+    const shade = 0.78 + (0.42 - 0.78) * Math.min(1, Math.abs(y + 0.5 - edge) / depth);
+    for (let x = 0; x < shot.width; x += 5) {
+      const band = at(x, y), frame = at(x, mirror);
+      sampled++;
+      if (band[0] === 90 && band[1] === 16 && band[2] === 48) flat++;
+      if ([0, 1, 2].every((k) => Math.abs(band[k] - frame[k] * shade) <= 8)) matching++;
+    }
+  }
+  return { mirrored: matching / sampled, flat };
+}
+
+test('a 390 x 844 page at pixel ratio 3 shows the whole 3:4 frame letterboxed, the map carried into the bands', async () => {
   const page = await open({ width: 390, height: 844 }, 3, '?scripted');
   const box = await canvasOf(page);
   assertWholeFrame(box, '390x844@3');
-  assert.deepEqual([box.x, box.y, box.width, box.height], [0, 162, 390, 520]);
-  assert.deepEqual([box.bufferWidth, box.bufferHeight], [1152, 1536], 'every device pixel would be 1170 x 1560');
-  assert.equal(box.band, BAND, 'the bands are the game\'s rose, not black');
-  assert.equal(await frameLine(page), 'frame 0 0 1152 1536 window 1152 1536');
-  // The bands are the page's own, in the band colour: a screenshot shows them above and below.
-  const png = await page.screenshot();
-  assert.ok(png.length > 0);
+  for (const [got, want] of [[box.x, 0], [box.y, 162], [box.width, 390], [box.height, 520]])
+    assert.ok(Math.abs(got - want) < 0.5, `frame ${[box.x, box.y, box.width, box.height]}, want 0,162,390,520`);
+  // Every device pixel would give the frame 1170 x 1560: the whole buffer is scaled to 1152 / 1170.
+  assert.deepEqual([box.bufferWidth, box.bufferHeight], [1152, 2493]);
+  assert.equal(box.band, BAND, 'the page around the canvas is the game\'s rose, not black');
+  assert.equal(await frameLine(page), 'frame 0 478 1152 1536 window 1152 2493');
+  const { rc, shots } = await playInPage(page, 'await scene MainScreen 120\nwait 1\ntap 384 154\n' +
+    'await scene LevelScreen 20\nwait 1\nshot /tmp/phone-map.png\n');
+  assert.equal(rc, 0);
+  const shot = readPng(shots['/tmp/phone-map.png']);
+  assert.deepEqual([shot.width, shot.height], [1152, 2493]);
+  // Rows from the top: the frame spans 479 to 2014, the bands 479 above and below.
+  for (const [name, band] of [['above', checkBand(shot, 0, 479, 479, 479)], ['below', checkBand(shot, 2015, 2493, 2015, 478)]]) {
+    assert.ok(band.mirrored >= 0.6, `${name} the frame: ${band.mirrored} of the band mirrors the map`);
+    assert.equal(band.flat, 0, `${name} the frame: no flat band colour`);
+  }
   await page.context().close();
 });
 
@@ -86,7 +121,8 @@ test('a resized page keeps the frame whole and centred, and a tap on it lands on
   await page.waitForTimeout(300);
   const box = await canvasOf(page);
   assert.deepEqual([box.x, box.y, box.width, box.height], [225, 0, 450, 600]);
-  // A tap in the band beside the frame reaches nothing; one on play, in the frame, opens the map.
+  // A tap in the band beside the frame (where the main screen's backdrop shows) reaches
+  // nothing; one on play, in the frame, opens the map.
   await page.mouse.click(100, 500);
   await page.waitForTimeout(1500);
   assert.equal(await page.evaluate(() => Module.ccall('velmora_scene', 'string', [], [])), 'MainScreen');

@@ -82,9 +82,15 @@ export async function waitScene(page, name, timeout = 30000) {
     { timeout, polling: 50 });
 }
 
+// The game's frame on the page in CSS pixels, as the platform layer placed it.
+export async function frameBox(page) {
+  const [x, y, width, height] = await page.evaluate(() => Module.velmoraFrame);
+  return { x, y, width, height };
+}
+
 // A finger (the mouse) at a design point, bottom-left origin, held for a few frames.
 export async function tap(page, x, y) {
-  const box = await page.locator('#canvas').boundingBox();
+  const box = await frameBox(page);
   const px = box.x + (x / DESIGN.width) * box.width;
   const py = box.y + (1 - y / DESIGN.height) * box.height;
   await page.mouse.move(px, py);
