@@ -217,8 +217,8 @@ void drawHeadSkin(cairo_t* cr);                     // face, ears, neck, shoulde
 void drawEyeWhites(cairo_t* cr);
 void drawIrises(cairo_t* cr, int colour);           // 1..5, clipped to the eyes
 void drawLashes(cairo_t* cr, int set, int item, bool open);
-void drawBrows(cairo_t* cr, int style);             // 1..3, one outline in the pencils' colours
-Rgba browColour(int pencil);                        // 1..3
+void drawBrows(cairo_t* cr, int style);             // 1..4: her own brow, then the pencils' brows
+Rgba browColour(int pencil);                        // pencil 1..3
 void drawLips(cairo_t* cr, Rgba colour);
 Rgba lipstickColour(int item);                      // 1..12
 void drawHairBack(cairo_t* cr, int style);          // 1..4

@@ -340,11 +340,17 @@ void drawLashes(cairo_t* cr, int set, int item, bool open) {
   }
 }
 
-Rgba browColour(int pencil) {
-  // Dark brown (the bride's own), soft black and chestnut: told apart at a glance on the face.
-  static constexpr Rgba kBrow[] = {hex(0x3B2216), hex(0x0E0C10), hex(0x8A4A26)};
-  return kBrow[std::clamp(pencil, 1, 3) - 1];
-}
+namespace {
+// The eyebrow pictures by number: 1 is the bride's own brow (the default wherever she is
+// drawn, and what the remover brings back), 2 and 3 are the brows of pencils 2 and 3, and 4
+// that of pencil 1, which therefore paints a colour of its own rather than her own brow's.
+// Dark brown, soft black, auburn and taupe lie at least 27 (CIE76) apart, so a stroke with
+// any pencil shows on any brow.
+constexpr Rgba kBrowPictures[] = {hex(0x4A2A1A), hex(0x121015), hex(0xA0481E), hex(0x8C7A6B)};
+constexpr int kPencilPicture[] = {4, 2, 3};
+}  // namespace
+
+Rgba browColour(int pencil) { return kBrowPictures[kPencilPicture[std::clamp(pencil, 1, 3) - 1] - 1]; }
 
 namespace {
 
@@ -371,7 +377,7 @@ void browPath(cairo_t* cr, Pt c, double side) {
 // is filtered at) lies under a fully opaque pixel of that copy and stays hidden until the
 // brush opens it. Inside the outline the brows are opaque: the hairs are shades, not holes.
 void drawBrows(cairo_t* cr, int style) {
-  const Rgba colour = browColour(style);
+  const Rgba colour = kBrowPictures[std::clamp(style, 1, 4) - 1];
   for (F id : {F::BrowL, F::BrowR}) {
     const Pt c = face(id);
     const double side = c.x < face(F::Axis).x ? -1 : 1;
@@ -698,7 +704,7 @@ void addFacePictures(Pack& pack) {
       }
     }
   }
-  for (int i = 1; i <= 3; ++i) addLayer(pack, numbered("makeup_eye_brow_%d.png", i), kFrameBrows, drawBrows, i);
+  for (int i = 1; i <= 4; ++i) addLayer(pack, numbered("makeup_eye_brow_%d.png", i), kFrameBrows, drawBrows, i);
   {
     Layer l(kFrameEyes);
     drawLiner(l.cr());
