@@ -507,12 +507,12 @@ void drawEyeShadow(cairo_t* cr, int item) {
       softGlow(cr, 0, kEyeB * 0.3, 26, lighter(c, 0.45));
     }
     cairo_pop_group_to_source(cr);
-    // Softly thinning out into both corners.
+    // Fading out at both corners, where no lash line borders the whites.
     cairo_pattern_t* fade = cairo_pattern_create_linear(-kEyeA, 0, kEyeA, 0);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0.15);
-    cairo_pattern_add_color_stop_rgba(fade, 0.14, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 0.9, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0.3);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0.2, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 0.8, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
     cairo_restore(cr);
