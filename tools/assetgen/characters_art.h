@@ -135,7 +135,7 @@ struct Frame {
 };
 // The windows of face space (make-up layers).
 constexpr Frame kFrameFull{{384, 512}, 768, 1024};
-constexpr Frame kFrameHair{{344, 229.5}, 640, 1540};
+constexpr Frame kFrameHair{{344, 229.5}, 700, 1540};
 constexpr Frame kFrameEyes{{355.5, 580}, 460, 220};
 constexpr Frame kFrameBrows{{363.5, 636}, 460, 160};
 constexpr Frame kFrameCheeks{{355.5, 580}, 500, 330};
