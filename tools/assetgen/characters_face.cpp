@@ -330,7 +330,7 @@ void drawLashes(cairo_t* cr, int set, int item, bool open) {
         const int n = st.count + row * 3;
         for (int i = 0; i < n; ++i) {
           const double t = 0.2 + 0.76 * (i + 0.5 * row + 0.5) / n;
-          lash(cr, kShutLid.at(t), kShutLid.normal(t) * -1, len * (0.6 + 0.5 * t), st.curl * (0.3 + t), 0.25);
+          lash(cr, kShutLid.at(t), kShutLid.normal(t) * -1, len * (0.6 + 0.5 * t), st.curl * (0.3 + t), 0.1);
         }
       }
       strokeWith(cr, st.colour, 2.4);
