@@ -113,9 +113,9 @@ void waveLock(cairo_t* cr, const HairStyle& h, double x0, double top, double bot
   cairo_clip(cr);
   Rng rng(seed);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int i = 0; i < 9; ++i) {
-    const double off = -w0 + 2 * w0 * (i + 0.5) / 9;
-    const bool lit = i >= 2 && i <= 4;
+  for (int i = 0; i < 6; ++i) {
+    const double off = -w0 + 2 * w0 * (i + 0.5) / 6;
+    const bool lit = i == 1 || i == 2;
     cairo_new_path(cr);
     for (int k = 0; k <= kSteps; ++k) {
       const double t = double(k) / kSteps;
@@ -224,12 +224,13 @@ void drawHairBack(cairo_t* cr, int style) {
   cairo_save(cr);
   cairo_clip(cr);
   for (double side : {-1.0, 1.0}) {
-    // From the crown over the back of the head and down behind the shoulders.
-    const Edge inner{{{ax + side * 10, hc.y + 372}, {ax + side * 120, hc.y + 340}, {ax + side * 200, hc.y - 80},
-                      {ax + side * 150, h.length}}};
+    // From the crown over the back of the head and down behind the shoulders; only the
+    // outer part shows beside the face and the front hair, so only it is combed.
+    const Edge inner{{{ax + side * 70, hc.y + 372}, {ax + side * 215, hc.y + 300}, {ax + side * 250, hc.y - 140},
+                      {ax + side * 210, h.length}}};
     const Edge outer{{{ax + side * 120, hc.y + 370}, {ax + side * 300, hc.y + 260}, {ax + side * 290, hc.y - 200},
                       {ax + side * 260, h.length}}};
-    strands(cr, h, inner, outer, 46, 0.25, 0.55, side < 0 ? 31 : 32, h.waves ? 12 : 0);
+    strands(cr, h, inner, outer, h.waves ? 8 : 16, 0.1, 0.45, side < 0 ? 31 : 32, h.waves ? 12 : 0);
   }
   cairo_restore(cr);
   cairo_new_path(cr);
@@ -276,7 +277,7 @@ void drawHairFront(cairo_t* cr, int style) {
                     {ax + side * 238, hc.y - 30}}};
     const Edge face_{{{px, hc.y + 200}, {ax + side * 60, hc.y + 212 - drop}, {ax + side * 185, hc.y + 150 - drop},
                       {ax + side * 206, hc.y - 30}}};
-    strands(cr, h, top, face_, 40, 0.2, 0.5, side < 0 ? 51 : 52);
+    strands(cr, h, top, face_, 26, 0.2, 0.5, side < 0 ? 51 : 52);
     cairo_restore(cr);
     cairo_new_path(cr);
     if (h.waves) {
