@@ -42,7 +42,7 @@ struct Curve {
   }
 };
 
-constexpr double kEyeA = 62, kEyeB = 38;  // face(F::EyeSize)
+constexpr double kEyeA = face(F::EyeSize).x, kEyeB = face(F::EyeSize).y;
 constexpr Pt kInner{-kEyeA, -2}, kOuter{kEyeA, kEyeB * 0.3};
 // The open eye: the upper lid from the inner corner up over the iris and down to the lifted
 // outer corner; the lower lid back.
