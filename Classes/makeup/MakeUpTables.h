@@ -122,6 +122,16 @@ static_assert(std::size(kButtons) == M::kButtonCount);
 constexpr M::ButtonId kRemovers[] = {M::RemoverButton2, M::RemoverButton3, M::RemoverButton4, M::RemoverButton5,
                                      M::RemoverButton6};
 constexpr M::ButtonId kPencils[] = {M::PencilButton1, M::PencilButton2, M::PencilButton3};
+// The eyebrow picture each pencil opens the canvas onto ("makeup_eye_brow_%d.png"). Picture 1
+// is the bride's own brow, the one the canvas starts as and the remover brings back, so
+// pencil 1 has a picture of its own: opening a canvas onto the brow it shows would change
+// nothing a player could see.
+struct PencilRow {
+  M::ButtonId button;
+  int brow;
+};
+constexpr PencilRow kPencilBrows[] = {{M::PencilButton1, 4}, {M::PencilButton2, 2}, {M::PencilButton3, 3}};
+static_assert(std::size(kPencilBrows) == std::size(kPencils));
 
 // The drag sprites, parked until a tool is taken.
 struct DragRow {

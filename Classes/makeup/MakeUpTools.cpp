@@ -121,7 +121,10 @@ bool MakeUpView::takeTool(ButtonId button) {
     case PencilButton1:
     case PencilButton2:
     case PencilButton3: {
-      const int n = 1 + (button - PencilButton1);
+      int n = 1;
+      for (const PencilRow& row : kPencilBrows) {
+        if (row.button == button) n = row.brow;
+      }
       if (brows_.dirty) {
         brows_.dirty = false;
         bake(brows_);

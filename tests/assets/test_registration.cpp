@@ -89,7 +89,7 @@ struct Series {
 constexpr Series kSeries[] = {
     {"makeup_hair_%d.png", 1, 4},         {"makeup_hair_%d_back.png", 1, 4},  {"makeup_crown_%d.png", 1, 10},
     {"makeup_earring_%d.png", 1, 10},     {"makeup_necklace_%d.png", 1, 10},  {"makeup_nose_ring_%d.png", 1, 10},
-    {"makeup_bindi_%d.png", 1, 10},       {"makeup_eye_color_%d.png", 1, 5},  {"makeup_eye_brow_%d.png", 1, 3},
+    {"makeup_bindi_%d.png", 1, 10},       {"makeup_eye_color_%d.png", 1, 5},  {"makeup_eye_brow_%d.png", 1, 4},
     {"makeup_eyeshadow_%d.png", 1, 10},   {"makeup_cheekglow_%d.png", 1, 5},  {"makeup_lipstick_%d.png", 1, 12},
     {"makeup_eye_lashes_1_%d_open.png", 1, 6}, {"makeup_eye_lashes_2_%d_open.png", 1, 6},
     {"makeup_eye_lashes_1_%d_close.png", 1, 6}, {"makeup_eye_lashes_2_%d_close.png", 1, 6},

@@ -264,11 +264,17 @@ TEST_F(Painting, AStrokeWhoseOnlyStampOverTheFeatureIsItsLastIsKept) {
 struct PencilCase {
   M::ButtonId button;
   const char* picture;   // what lies beneath the canvas once it is taken
-  // Pencil 1 lays eyebrow 1 beneath its own copy: each bake adds it once more to the copy's
-  // soft rim, a pixel wide, which grows more opaque in the same colour. The other pencils'
-  // brows lie wholly under the copy's opaque part and change nothing at all.
-  bool rimThickens;
 };
+// Pencil 1 has a brow of its own: eyebrow 1 is the bride's own brow, the one the canvas is a
+// copy of, and a pencil opening the canvas onto it would change nothing a player could see.
+// Every pencil's brow lies wholly under the copy's opaque part, so taking one changes nothing
+// at all until it moves.
+const PencilCase kPencils[] = {
+    {M::PencilButton1, "makeup_eye_brow_4.png"},
+    {M::PencilButton2, "makeup_eye_brow_2.png"},
+    {M::PencilButton3, "makeup_eye_brow_3.png"},
+};
+
 class PencilsInHand : public Painting, public ::testing::WithParamInterface<PencilCase> {};
 
 TEST_P(PencilsInHand, TakenAndPutBackUnmovedLeaveEyebrowOne) {
@@ -288,52 +294,62 @@ TEST_P(PencilsInHand, TakenAndPutBackUnmovedLeaveEyebrowOne) {
   const eng::Image saved = savedFile(M::kBrowFile);
   ASSERT_EQ(saved.width, start.width);
   ASSERT_EQ(saved.height, start.height);
-  int changed = 0, rim = 0;
+  int changed = 0;
   for (const eng::Image* now : {&held, &saved})
     for (size_t i = 0; i < start.rgba.size(); i += 4) {
       const uint8_t *was = &start.rgba[i], *got = &now->rgba[i];
-      if (channelDistance(got, was) <= 1) continue;
-      // In straight colour a faint pixel's channels round to steps of about 255 / alpha.
-      const int colourSlack = was[3] ? 2 + 255 / was[3] : 0;
-      const bool inRim = was[3] > 0 && was[3] < 255 && got[3] >= was[3] &&
-                         std::max({std::abs(got[0] - was[0]), std::abs(got[1] - was[1]),
-                                   std::abs(got[2] - was[2])}) <= colourSlack;
-      (c.rimThickens && inRim ? rim : changed) += 1;
+      if (channelDistance(got, was) > 1) ++changed;
     }
   EXPECT_EQ(changed, 0);
-  if (c.rimThickens) {
-    EXPECT_GT(rim, 0) << "the rim is soft and shows eyebrow 1 again";
-  }
 }
 
-const PencilCase kPencils[] = {
-    {M::PencilButton1, "makeup_eye_brow_1.png", true},
-    {M::PencilButton2, "makeup_eye_brow_2.png", false},
-    {M::PencilButton3, "makeup_eye_brow_3.png", false},
-};
 INSTANTIATE_TEST_SUITE_P(Pencils, PencilsInHand, ::testing::ValuesIn(kPencils));
 
-TEST_F(Painting, AStrokeAlongTheLeftBrowRecoloursItAndLeavesTheRightOneEyebrowOne) {
+// CIE76 colour difference of two straight RGB colours (sRGB, D65).
+double deltaE(const uint8_t* a, const uint8_t* b) {
+  auto lab = [](const uint8_t* c) {
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+      const double s = c[i] / 255.0;
+      v[i] = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    }
+    const double x = (0.4124 * v[0] + 0.3576 * v[1] + 0.1805 * v[2]) / 0.95047;
+    const double y = 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+    const double z = (0.0193 * v[0] + 0.1192 * v[1] + 0.9505 * v[2]) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+  };
+  const auto p = lab(a), q = lab(b);
+  return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// A stroke with each pencil along the whole left brow shows that pencil's brow there, clearly
+// another colour than the bride's own (a mean CIE76 difference of 20 and more, where 2 is
+// about what an eye can tell), and leaves the right brow as it was.
+class PencilStrokes : public Painting, public ::testing::WithParamInterface<PencilCase> {};
+
+TEST_P(PencilStrokes, AStrokeAlongTheLeftBrowRecoloursItAndLeavesTheRightOneEyebrowOne) {
+  const PencilCase& c = GetParam();
   open();
   showStep(2);
   const eng::Image start = seen(view_->brows());
-  const eng::Image three = drawAlone(*view_->sprite(M::Eyebrows), "makeup_eye_brow_3.png");
+  const eng::Image pencilBrow = drawAlone(*view_->sprite(M::Eyebrows), c.picture);
   const eng::Rect box = opaqueBox(start, 1);
   const float split = box.midX();   // between the brows
   // The left brow's run of opaque columns, end to end.
   float first = -1, last = -1;
   for (float x = box.minX() + 0.5f; x < split; x += 1.f)
-    if (opaqueMiddle(start, three, x).y > 0) {
+    if (opaqueMiddle(start, pencilBrow, x).y > 0) {
       if (first < 0) first = x;
       last = x;
     }
   ASSERT_LT(first, last);
-  press(centreOf(view_->button(M::PencilButton3)));
+  press(centreOf(view_->button(c.button)));
   advanceSeconds(0.5f);
   const eng::Vec2 tip{-90 * sx(), 27 * sy()};
   Stroke stroke;
   for (float x = first; x <= last; x += 2.f) {
-    const eng::Vec2 at = opaqueMiddle(start, three, x);
+    const eng::Vec2 at = opaqueMiddle(start, pencilBrow, x);
     moveTo(at - tip);
     stroke.stamps.push_back(at);
   }
@@ -343,24 +359,32 @@ TEST_F(Painting, AStrokeAlongTheLeftBrowRecoloursItAndLeavesTheRightOneEyebrowOn
   const eng::Image saved = savedFile(M::kBrowFile);
   ASSERT_FALSE(saved.empty());
   int recoloured = 0, right = 0, rightChanged = 0;
+  double difference = 0, least = 1e9;
   for (int y = 0; y < saved.height; ++y)
     for (int x = 0; x < saved.width; ++x) {
       const eng::Vec2 p{x + 0.5f, saved.height - 1 - y + 0.5f};
-      const uint8_t *got = pixelAt(saved, p), *was = pixelAt(start, p), *pencil = pixelAt(three, p);
+      const uint8_t *got = pixelAt(saved, p), *was = pixelAt(start, p), *pencil = pixelAt(pencilBrow, p);
       if (p.x < split) {
-        if (distanceTo(stroke, p) <= kCore && pencil[3] == 255 && channelDistance(was, pencil) > kDistinct) {
+        if (distanceTo(stroke, p) <= kCore && pencil[3] == 255 && was[3] == 255) {
           ++recoloured;
           EXPECT_LE(channelDistance(got, pencil), 6) << p.x << "," << p.y;
+          const double d = deltaE(got, was);
+          difference += d;
+          least = std::min(least, d);
         }
       } else {
         if (was[3] > 0) ++right;
         if (channelDistance(got, was) > 1) ++rightChanged;
       }
     }
-  EXPECT_GT(recoloured, 40);
+  ASSERT_GT(recoloured, 40);
+  EXPECT_GE(difference / recoloured, 20.0) << c.picture;
+  EXPECT_GE(least, 8.0) << c.picture << ": a stroked pixel hardly changed";
   EXPECT_GT(right, 200);
   EXPECT_EQ(rightChanged, 0) << "the stroke along the left brow reached the right one";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pencils, PencilStrokes, ::testing::ValuesIn(kPencils));
 
 // --- strokes that stay unbroken however fast the finger moves ------------------------------
 

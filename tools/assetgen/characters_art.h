@@ -135,7 +135,7 @@ struct Frame {
 };
 // The windows of face space (make-up layers).
 constexpr Frame kFrameFull{{384, 512}, 768, 1024};
-constexpr Frame kFrameHair{{344, 229.5}, 640, 1540};
+constexpr Frame kFrameHair{{344, 229.5}, 700, 1540};
 constexpr Frame kFrameEyes{{355.5, 580}, 460, 220};
 constexpr Frame kFrameBrows{{363.5, 636}, 460, 160};
 constexpr Frame kFrameCheeks{{355.5, 580}, 500, 330};
@@ -217,8 +217,8 @@ void drawHeadSkin(cairo_t* cr);                     // face, ears, neck, shoulde
 void drawEyeWhites(cairo_t* cr);
 void drawIrises(cairo_t* cr, int colour);           // 1..5, clipped to the eyes
 void drawLashes(cairo_t* cr, int set, int item, bool open);
-void drawBrows(cairo_t* cr, int style);             // 1..3, one outline in the pencils' colours
-Rgba browColour(int pencil);                        // 1..3
+void drawBrows(cairo_t* cr, int style);             // 1..4: her own brow, then the pencils' brows
+Rgba browColour(int pencil);                        // pencil 1..3
 void drawLips(cairo_t* cr, Rgba colour);
 Rgba lipstickColour(int item);                      // 1..12
 void drawHairBack(cairo_t* cr, int style);          // 1..4

@@ -13,45 +13,103 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The outline of one eye; `side` is -1 for the left eye (outer corner on the left), +1 right.
-void eyePath(cairo_t* cr, Pt c, double side) {
-  const Pt s = face(F::EyeSize);
-  const double a = s.x, b = s.y;
-  cairo_save(cr);
-  cairo_translate(cr, c.x, c.y);
-  cairo_scale(cr, -side, 1);  // draw as a left eye: outer corner at +x
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, -a, -2);  // inner corner
-  cairo_curve_to(cr, -a * 0.55, b * 1.3, a * 0.55, b * 1.45, a, b * 0.3);  // upper lid, lifted outer corner
-  cairo_curve_to(cr, a * 0.55, -b * 0.95, -a * 0.5, -b * 1.05, -a, -2);
-  cairo_close_path(cr);
-  cairo_restore(cr);
-}
-
-// A point on the upper lid, t from 0 (inner corner) to 1 (outer corner).
-Pt upperLid(Pt c, double side, double t) {
-  const Pt s = face(F::EyeSize);
-  const double a = s.x, b = s.y;
-  const Pt p0{-a, -2}, p1{-a * 0.55, b * 1.3}, p2{a * 0.55, b * 1.45}, p3{a, b * 0.3};
-  const double u = 1 - t;
-  const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
-  const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
-  return {c.x - side * x, c.y + y};
-}
-// Its outward normal (pointing up and out of the eye).
-Pt upperNormal(Pt c, double side, double t) {
-  const Pt a = upperLid(c, side, std::max(0.0, t - 0.01)), b = upperLid(c, side, std::min(1.0, t + 0.01));
-  const double dx = b.x - a.x, dy = b.y - a.y, n = std::hypot(dx, dy);
-  Pt nrm{-dy / n, dx / n};
-  if (nrm.y < 0) nrm = nrm * -1;
-  return nrm;
-}
-
+// Each eye is drawn in a frame of its own: origin at the eye's centre, x towards the outer
+// corner (the temple), y up. `side` is -1 for the left eye, whose outer corner is on the
+// left, so the one drawing serves both eyes and every corner lifts towards the temple.
 struct Eye {
   Pt c;
   double side;
 };
-Eye eyes[2] = {{face(F::EyeL), -1}, {face(F::EyeR), 1}};
+const Eye eyes[2] = {{face(F::EyeL), -1}, {face(F::EyeR), 1}};
+
+void enterEye(cairo_t* cr, const Eye& e) {
+  cairo_save(cr);
+  cairo_translate(cr, e.c.x, e.c.y);
+  cairo_scale(cr, e.side, 1);
+}
+
+struct Curve {
+  Pt p0, p1, p2, p3;
+  Pt at(double t) const {
+    const double u = 1 - t;
+    return p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+  }
+  // The unit normal on the left of the direction of travel (up, for a curve run inner to outer).
+  Pt normal(double t) const {
+    const Pt a = at(std::max(0.0, t - 0.01)), b = at(std::min(1.0, t + 0.01));
+    const double dx = b.x - a.x, dy = b.y - a.y, n = std::hypot(dx, dy);
+    return {-dy / n, dx / n};
+  }
+};
+
+constexpr double kEyeA = face(F::EyeSize).x, kEyeB = face(F::EyeSize).y;
+constexpr Pt kInner{-kEyeA, -2}, kOuter{kEyeA, kEyeB * 0.3};
+// The open eye: the upper lid from the inner corner up over the iris and down to the lifted
+// outer corner; the lower lid back.
+constexpr Curve kUpperLid{kInner, {-kEyeA * 0.55, kEyeB * 1.3}, {kEyeA * 0.55, kEyeB * 1.45}, kOuter};
+constexpr Curve kLowerLid{kOuter, {kEyeA * 0.55, -kEyeB * 0.95}, {-kEyeA * 0.5, -kEyeB * 1.05}, kInner};
+// The shut lid's lash line: one smooth curve low across the eye, corner to corner.
+constexpr Curve kShutLid{kInner, {-kEyeA * 0.45, -kEyeB * 0.6}, {kEyeA * 0.45, -kEyeB * 0.55}, kOuter};
+// The crease of the shut lid, where the folded lid meets the brow bone.
+constexpr Curve kShutCrease{{-kEyeA * 0.8, kEyeB * 0.15}, {-kEyeA * 0.35, kEyeB * 0.95}, {kEyeA * 0.4, kEyeB * 1.0},
+                            {kEyeA * 0.9, kEyeB * 0.5}};
+
+// The outline of one eye, in the eye's frame.
+void eyeOutline(cairo_t* cr) {
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, kInner.x, kInner.y);
+  cairo_curve_to(cr, kUpperLid.p1.x, kUpperLid.p1.y, kUpperLid.p2.x, kUpperLid.p2.y, kOuter.x, kOuter.y);
+  cairo_curve_to(cr, kLowerLid.p1.x, kLowerLid.p1.y, kLowerLid.p2.x, kLowerLid.p2.y, kInner.x, kInner.y);
+  cairo_close_path(cr);
+}
+
+void eyePath(cairo_t* cr, const Eye& e) {
+  enterEye(cr, e);
+  eyeOutline(cr);
+  cairo_restore(cr);
+}
+
+// A band along a curve from t0 to t1 whose width runs from w0 to w1: a liner that tapers to a
+// soft point instead of ending in a blunt cap.
+void band(cairo_t* cr, const Curve& k, double t0, double t1, double w0, double w1) {
+  constexpr int kSteps = 32;
+  cairo_new_path(cr);
+  for (int i = 0; i <= kSteps; ++i) {
+    const double f = static_cast<double>(i) / kSteps, t = t0 + (t1 - t0) * f, w = (w0 + (w1 - w0) * f) / 2;
+    const Pt p = k.at(t), n = k.normal(t);
+    cairo_line_to(cr, p.x + n.x * w, p.y + n.y * w);
+  }
+  for (int i = kSteps; i >= 0; --i) {
+    const double f = static_cast<double>(i) / kSteps, t = t0 + (t1 - t0) * f, w = (w0 + (w1 - w0) * f) / 2;
+    const Pt p = k.at(t), n = k.normal(t);
+    cairo_line_to(cr, p.x - n.x * w, p.y - n.y * w);
+  }
+  cairo_close_path(cr);
+}
+
+// The liner along a lid line, thin at the inner corner and fullest at the outer one, with
+// its wing: a flick that leaves the line near the outer corner and rises towards the temple.
+void liner(cairo_t* cr, const Curve& lid, double width, double wing, double lift, Rgba colour) {
+  band(cr, lid, 0.03, 1.0, width * 0.25, width);
+  fillWith(cr, colour);
+  cairo_new_path(cr);
+  if (wing <= 0) return;
+  const double n = std::hypot(1.0, lift);
+  const Pt d{1 / n, lift / n};
+  const Curve flick{lid.at(0.82), kOuter + d * (wing * 0.15), kOuter + d * (wing * 0.55), kOuter + d * wing};
+  band(cr, flick, 0, 1, width * 0.95, 0.6);
+  fillWith(cr, colour);
+  cairo_new_path(cr);
+}
+
+// One lash from `p`, leaving along `n` and sweeping towards the outer corner at its tip.
+void lash(cairo_t* cr, Pt p, Pt n, double l, double curl, double tipLift) {
+  const Pt c1 = p + n * (l * 0.5);
+  const Pt c2 = p + n * (l * 0.88) + Pt{curl * l * 0.2, 0};
+  const Pt tip = p + n * (l * 0.82) + Pt{curl * l * 0.55, tipLift * l};
+  cairo_move_to(cr, p.x, p.y);
+  cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, tip.x, tip.y);
+}
 
 }  // namespace
 
@@ -138,12 +196,12 @@ void drawHeadSkin(cairo_t* cr) {
 
 void drawEyeWhites(cairo_t* cr) {
   for (const Eye& e : eyes) {
-    eyePath(cr, e.c, e.side);
+    eyePath(cr, e);
     fillWith(cr, hex(0xFFFDFB));
     cairo_new_path(cr);
     // The lid's soft shadow on the white.
     cairo_save(cr);
-    eyePath(cr, e.c, e.side);
+    eyePath(cr, e);
     cairo_clip(cr);
     ellipsePath(cr, e.c.x, e.c.y + 48, 80, 30);
     setColor(cr, hex(0xC9B8C8, 0.45));
@@ -166,7 +224,7 @@ void drawIrises(cairo_t* cr, int colour) {
   const Iris& ir = kIris[std::clamp(colour, 1, 5) - 1];
   for (const Eye& e : eyes) {
     cairo_save(cr);
-    eyePath(cr, e.c, e.side);
+    eyePath(cr, e);
     cairo_clip(cr);
     const double cx = e.c.x - e.side * 4, cy = e.c.y + 4, r = 34;
     cairo_new_path(cr);
@@ -233,98 +291,66 @@ constexpr LashStyle kLashes[2][6] = {
 
 void drawLashes(cairo_t* cr, int set, int item, bool open) {
   const LashStyle& st = kLashes[std::clamp(set, 1, 2) - 1][std::clamp(item, 1, 6) - 1];
-  const Pt es = face(F::EyeSize);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (const Eye& e : eyes) {
+    enterEye(cr, e);
     if (open) {
-      // The lid line, thicker towards the outer corner, with its wing.
-      for (int i = 0; i < 3; ++i) {
-        const double w = st.line * (0.5 + 0.3 * i);
-        cairo_new_path(cr);
-        const double t0 = 0.15 + 0.28 * i;
-        Pt p = upperLid(e.c, e.side, t0);
-        cairo_move_to(cr, p.x, p.y);
-        for (double t = t0; t <= 1.0001; t += 0.05) {
-          p = upperLid(e.c, e.side, std::min(t, 1.0));
-          cairo_line_to(cr, p.x, p.y);
-        }
-        strokeWith(cr, st.colour, w);
-      }
-      cairo_new_path(cr);
-      if (st.wing > 0) {
-        const Pt end = upperLid(e.c, e.side, 1.0);
-        cairo_move_to(cr, end.x + e.side * 2, end.y - st.line * 0.6);
-        cairo_line_to(cr, end.x + e.side * st.wing, end.y + st.wing * 0.45);
-        cairo_line_to(cr, upperLid(e.c, e.side, 0.8).x, upperLid(e.c, e.side, 0.8).y + st.line * 0.4);
-        cairo_close_path(cr);
-        fillWith(cr, st.colour);
-        cairo_new_path(cr);
-      }
-      // The lashes, curling outwards.
+      liner(cr, kUpperLid, st.line, st.wing, 0.55, st.colour);
+      // The lashes rise from the lid line and sweep out towards the temple, longest at the
+      // outer corner.
       for (int row = 0; row < (st.doubled ? 2 : 1); ++row) {
         const double len = st.length * (row == 0 ? 1.0 : 0.6);
         const int n = st.count + row * 3;
         for (int i = 0; i < n; ++i) {
-          const double t = 0.3 + 0.7 * (i + 0.5 * row) / n;
-          const Pt p = upperLid(e.c, e.side, std::min(t, 1.0));
-          const Pt nrm = upperNormal(e.c, e.side, std::min(t, 1.0));
-          const double l = len * (0.6 + 0.5 * t);
-          const Pt out{e.side * st.curl * l * t, 0};
-          cairo_move_to(cr, p.x, p.y);
-          cairo_curve_to(cr, p.x + nrm.x * l * 0.5, p.y + nrm.y * l * 0.5, p.x + nrm.x * l * 0.9 + out.x * 0.5,
-                         p.y + nrm.y * l * 0.9, p.x + nrm.x * l + out.x, p.y + nrm.y * l * 0.8);
-          strokeWith(cr, st.colour, 2.6);
-          cairo_new_path(cr);
+          const double t = 0.22 + 0.74 * (i + 0.5 * row + 0.5) / n;
+          lash(cr, kUpperLid.at(t), kUpperLid.normal(t), len * (0.6 + 0.5 * t), st.curl * (0.4 + t), 0.05);
         }
       }
+      strokeWith(cr, st.colour, 2.6);
+      cairo_new_path(cr);
       if (st.lower) {
+        // A few short lashes under the outer half of the lower lid (which runs outer to inner,
+        // so its left-hand normal points down).
         for (int i = 0; i < 6; ++i) {
-          const double t = 0.45 + 0.09 * i;
-          const double x = e.c.x + e.side * es.x * (t * 2 - 1) * 0.9;
-          const double y = e.c.y - es.y * 0.92 * std::sin(kPi * (0.15 + 0.7 * t)) + 2;
-          cairo_move_to(cr, x, y);
-          cairo_line_to(cr, x + e.side * 4 * t, y - 8 - 4 * t);
-          strokeWith(cr, mix(st.colour, kSkinShade, 0.2), 1.8);
-          cairo_new_path(cr);
+          const double t = 0.12 + 0.08 * i;
+          lash(cr, kLowerLid.at(t), kLowerLid.normal(t), 9 + 3 * (1 - t), 0.6, 0);
         }
+        strokeWith(cr, mix(st.colour, kSkinShade, 0.2), 1.8);
+        cairo_new_path(cr);
       }
     } else {
-      // Shut: a lid that hides the eye, its crease and the lashes falling downwards.
+      // Shut: the crease of the lid, then the lash line low across the eye with the lashes
+      // hanging from it and curling out at their tips.
+      band(cr, kShutCrease, 0, 1, 1.2, 2.8);
+      fillWith(cr, hex(0xB97A50, 0.55));
       cairo_new_path(cr);
-      const Pt in = upperLid(e.c, e.side, 0), outer = upperLid(e.c, e.side, 1);
-      cairo_move_to(cr, in.x, in.y + 2);
-      cairo_curve_to(cr, e.c.x - e.side * 30, e.c.y - 18, e.c.x + e.side * 30, e.c.y - 16, outer.x, outer.y - 6);
-      strokeWith(cr, st.colour, st.line);
-      cairo_new_path(cr);
-      cairo_move_to(cr, e.c.x - e.side * 40, e.c.y + 22);
-      cairo_curve_to(cr, e.c.x - e.side * 10, e.c.y + 32, e.c.x + e.side * 20, e.c.y + 32, e.c.x + e.side * 48, e.c.y + 20);
-      strokeWith(cr, hex(0xB97A50, 0.6), 3);
-      cairo_new_path(cr);
-      for (int i = 0; i < st.count; ++i) {
-        const double t = 0.3 + 0.65 * i / st.count;
-        const double x = in.x + (outer.x - in.x) * t;
-        const double y = e.c.y - 14 - 8 * std::sin(kPi * t) + (outer.y - e.c.y) * t * 0.3;
-        const double l = st.length * 0.55 * (0.6 + 0.5 * t);
-        cairo_move_to(cr, x, y);
-        cairo_curve_to(cr, x, y - l * 0.5, x + e.side * l * 0.3 * st.curl, y - l * 0.9, x + e.side * l * 0.6 * st.curl,
-                       y - l);
-        strokeWith(cr, st.colour, 2.4);
-        cairo_new_path(cr);
+      liner(cr, kShutLid, st.line * 0.85, st.wing * 0.8, 0.4, st.colour);
+      for (int row = 0; row < (st.doubled ? 2 : 1); ++row) {
+        const double len = st.length * (row == 0 ? 0.62 : 0.4);
+        const int n = st.count + row * 3;
+        for (int i = 0; i < n; ++i) {
+          const double t = 0.2 + 0.76 * (i + 0.5 * row + 0.5) / n;
+          lash(cr, kShutLid.at(t), kShutLid.normal(t) * -1, len * (0.6 + 0.5 * t), st.curl * (0.3 + t), 0.1);
+        }
       }
-      if (st.wing > 0) {
-        cairo_move_to(cr, outer.x, outer.y - 6);
-        cairo_line_to(cr, outer.x + e.side * st.wing * 0.8, outer.y + st.wing * 0.25);
-        strokeWith(cr, st.colour, st.line * 0.8);
-        cairo_new_path(cr);
-      }
+      strokeWith(cr, st.colour, 2.4);
+      cairo_new_path(cr);
     }
+    cairo_restore(cr);
   }
 }
 
-Rgba browColour(int pencil) {
-  // Dark brown (the bride's own), soft black and chestnut: told apart at a glance on the face.
-  static constexpr Rgba kBrow[] = {hex(0x3B2216), hex(0x0E0C10), hex(0x8A4A26)};
-  return kBrow[std::clamp(pencil, 1, 3) - 1];
-}
+namespace {
+// The eyebrow pictures by number: 1 is the bride's own brow (the default wherever she is
+// drawn, and what the remover brings back), 2 and 3 are the brows of pencils 2 and 3, and 4
+// that of pencil 1, which therefore paints a colour of its own rather than her own brow's.
+// Dark brown, soft black, auburn and taupe lie at least 27 (CIE76) apart, so a stroke with
+// any pencil shows on any brow.
+constexpr Rgba kBrowPictures[] = {hex(0x4A2A1A), hex(0x121015), hex(0xA0481E), hex(0x8C7A6B)};
+constexpr int kPencilPicture[] = {4, 2, 3};
+}  // namespace
+
+Rgba browColour(int pencil) { return kBrowPictures[kPencilPicture[std::clamp(pencil, 1, 3) - 1] - 1]; }
 
 namespace {
 
@@ -351,7 +377,7 @@ void browPath(cairo_t* cr, Pt c, double side) {
 // is filtered at) lies under a fully opaque pixel of that copy and stays hidden until the
 // brush opens it. Inside the outline the brows are opaque: the hairs are shades, not holes.
 void drawBrows(cairo_t* cr, int style) {
-  const Rgba colour = browColour(style);
+  const Rgba colour = kBrowPictures[std::clamp(style, 1, 4) - 1];
   for (F id : {F::BrowL, F::BrowR}) {
     const Pt c = face(id);
     const double side = c.x < face(F::Axis).x ? -1 : 1;
@@ -436,17 +462,16 @@ Rgba eyeShadowColour(int item) {
 
 namespace {
 
-// The lid of one eye in the eye's own frame (that of eyePath: the lifted corner at +x): from
-// corner to corner below along the line the shut lid's lashes follow, above along an arch
-// that leaves bare skin under the brow. Open, the whites (drawn over it) hide all of it below
-// the lash line; shut, it covers the lid down to the lashes.
+// The lid of one eye, in the eye's frame: below along the shut lid's lash line (a hair under
+// it, so the liner covers the seam), above along an arch that follows the lid's curve and
+// leaves bare skin under the brow. Open, the whites drawn over it hide all of it below the
+// upper lash line; shut, it is the whole lid from the lashes to the crease and above.
 void lidPath(cairo_t* cr) {
-  const Pt s = face(F::EyeSize);
-  const double a = s.x, b = s.y;
+  const Pt in = kShutLid.at(0), out = kShutLid.at(1);
   cairo_new_path(cr);
-  cairo_move_to(cr, -a, 0);
-  cairo_curve_to(cr, -a * 0.45, -b * 0.62, a * 0.45, -b * 0.55, a, b * 0.3 - 4);
-  cairo_curve_to(cr, a * 0.6, b * 2.3, -a * 0.5, b * 2.25, -a, 0);
+  cairo_move_to(cr, in.x, in.y - 1.5);
+  cairo_curve_to(cr, kShutLid.p1.x, kShutLid.p1.y - 1.5, kShutLid.p2.x, kShutLid.p2.y - 1.5, out.x, out.y - 1.5);
+  cairo_curve_to(cr, kEyeA * 0.7, kEyeB * 2.0, -kEyeA * 0.55, kEyeB * 1.95, in.x, in.y - 1.5);
   cairo_close_path(cr);
 }
 
@@ -455,38 +480,37 @@ void lidPath(cairo_t* cr) {
 void drawEyeShadow(cairo_t* cr, int item) {
   const Rgba c = eyeShadowColour(item);
   const Rgba deep = darker(c, 0.35);
-  const Pt es = face(F::EyeSize);
   for (const Eye& e : eyes) {
-    cairo_save(cr);
-    cairo_translate(cr, e.c.x, e.c.y);
-    cairo_scale(cr, -e.side, 1);
+    enterEye(cr, e);
     cairo_push_group(cr);
     lidPath(cr);
     cairo_clip_preserve(cr);
-    // Full colour on the lid, fading out towards the brow.
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, es.y * 1.15, 0, es.y * 1.85);
+    // Full colour on the lid, from the lashes up past the open lid line, fading towards the
+    // brow.
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, kEyeB * 1.05, 0, kEyeB * 1.6);
     cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.9);
     cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0.0);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    // Every other shade deepens the lifted corner; the rest shimmer in the middle.
+    // Every other shade deepens the lifted outer corner; the rest shimmer in the middle.
     if (item % 2 == 0) {
-      const double qx = es.x * 0.65, qy = es.y * 0.7;
-      cairo_pattern_t* q = cairo_pattern_create_radial(qx, qy, 2, qx, qy, 44);
+      const double qx = kEyeA * 0.68, qy = kEyeB * 0.55;
+      cairo_pattern_t* q = cairo_pattern_create_radial(qx, qy, 2, qx, qy, 40);
       cairo_pattern_add_color_stop_rgba(q, 0, deep.r, deep.g, deep.b, 0.9);
       cairo_pattern_add_color_stop_rgba(q, 1, deep.r, deep.g, deep.b, 0);
       cairo_set_source(cr, q);
       cairo_paint(cr);
       cairo_pattern_destroy(q);
     } else {
-      softGlow(cr, 0, es.y * 1.1, 26, lighter(c, 0.6));
+      softGlow(cr, 0, kEyeB * 1.15, 24, lighter(c, 0.6));
+      softGlow(cr, 0, kEyeB * 0.3, 26, lighter(c, 0.45));
     }
     cairo_pop_group_to_source(cr);
     // Fading out at both corners, where no lash line borders the whites.
-    cairo_pattern_t* fade = cairo_pattern_create_linear(-es.x, 0, es.x, 0);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(-kEyeA, 0, kEyeA, 0);
     cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(fade, 0.22, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 0.2, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 0.8, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
     cairo_mask(cr, fade);
@@ -523,15 +547,20 @@ void addLayer(Pack& pack, const std::string& name, const Frame& frame, void (*dr
   pack.addImage(name, l.surface());
 }
 
+// The glow lies on the lid like the shadow: a warm sheen and sparkles in the band between the
+// upper lash line and the brow, seen open and shut, and more over the eye itself, which the
+// whites hide while the eye is open and the shut lid shows.
 void drawEyeShadowGlow(cairo_t* cr) {
   for (const Eye& e : eyes) {
-    cairo_save(cr);
-    softGlow(cr, e.c.x, e.c.y + 40, 70, hex(0xFFF0C0, 0.45));
+    enterEye(cr, e);
+    softGlow(cr, 0, kEyeB * 0.7, 66, hex(0xFFF0C0, 0.45));
     Rng rng(e.side < 0 ? 11 : 12);
-    for (int i = 0; i < 16; ++i) {
-      const double t = rng.uniform();
-      const Pt p = upperLid(e.c, e.side, t);
-      drawSparkle(cr, p.x, p.y + rng.range(8, 40), rng.range(4, 9), i % 3 ? hex(0xFFFFFF, 0.9) : hex(0xFFE27A, 0.95));
+    for (int i = 0; i < 18; ++i) {
+      const double t = 0.12 + 0.76 * rng.uniform();
+      const Pt top = kUpperLid.at(t), bottom = kShutLid.at(t);
+      // Every third sparkle above the open lid line, the others on the lid over the eye.
+      const double y = i % 3 == 0 ? top.y + rng.range(6, 16) : bottom.y + 9 + (top.y - bottom.y - 16) * rng.uniform();
+      drawSparkle(cr, top.x, y, rng.range(4, 8), i % 3 ? hex(0xFFFFFF, 0.9) : hex(0xFFE27A, 0.95));
     }
     cairo_restore(cr);
   }
@@ -554,15 +583,9 @@ void drawLipGloss(cairo_t* cr) {
 
 void drawLiner(cairo_t* cr) {
   for (const Eye& e : eyes) {
-    cairo_new_path(cr);
-    Pt p = upperLid(e.c, e.side, 0.1);
-    cairo_move_to(cr, p.x, p.y);
-    for (double t = 0.1; t <= 1.0001; t += 0.05) {
-      p = upperLid(e.c, e.side, std::min(t, 1.0));
-      cairo_line_to(cr, p.x, p.y);
-    }
-    cairo_line_to(cr, p.x + e.side * 30, p.y + 16);
-    strokeWith(cr, hex(0x0A0A0A), 6);
+    enterEye(cr, e);
+    liner(cr, kUpperLid, 6, 30, 0.55, hex(0x0A0A0A));
+    cairo_restore(cr);
   }
 }
 
@@ -681,7 +704,7 @@ void addFacePictures(Pack& pack) {
       }
     }
   }
-  for (int i = 1; i <= 3; ++i) addLayer(pack, numbered("makeup_eye_brow_%d.png", i), kFrameBrows, drawBrows, i);
+  for (int i = 1; i <= 4; ++i) addLayer(pack, numbered("makeup_eye_brow_%d.png", i), kFrameBrows, drawBrows, i);
   {
     Layer l(kFrameEyes);
     drawLiner(l.cr());

@@ -16,30 +16,201 @@ constexpr double kPi = 3.14159265358979323846;
 // --- Hair -------------------------------------------------------------------------------
 struct HairStyle {
   Rgba colour;
+  Rgba sheen;       // the light the strands catch
   double length;    // how far the back falls below the close-up (face space y)
   double parting;   // x shift of the parting
-  bool curls, bun, braid;
+  bool waves, bun, braid;
 };
 constexpr HairStyle kHair[] = {
-    {hex(0x2A1712), -520, 0, false, false, false},  // long and straight
-    {hex(0x4A2618), 120, -30, false, true, false},  // side parting, low bun with jasmine
-    {hex(0x6E2A18), -480, 0, true, false, false},   // open auburn waves
-    {hex(0x16141E), 40, 0, false, false, true},     // blue-black braid over the shoulder
+    {hex(0x2A1712), hex(0x7A5444), -520, 0, false, false, false},  // long and straight
+    {hex(0x4A2618), hex(0x9A6A4A), 120, -30, false, true, false},  // side parting, low bun with jasmine
+    {hex(0x6E2A18), hex(0xC0704A), -480, 0, true, false, false},   // open auburn waves
+    {hex(0x16141E), hex(0x5A5A78), 40, 0, false, false, true},     // blue-black braid over the shoulder
 };
 
 void hairFill(cairo_t* cr, const HairStyle& h, double yTop, double yBottom) {
   vFill(cr, yTop, yBottom, lighter(h.colour, 0.12), darker(h.colour, 0.15));
 }
 
-void shine(cairo_t* cr, const HairStyle& h, double cx, double cy, double r, double a0, double a1) {
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, r, a0, a1);
-  strokeWith(cr, Rgba{lighter(h.colour, 0.3).r, lighter(h.colour, 0.3).g, lighter(h.colour, 0.3).b, 0.55}, 7);
-  cairo_new_path(cr);
+// A lock's strands: `n` strokes along the curves between two cubic edges (each four points),
+// in shades of the hair from a little darker to its sheen, the lighter ones where the light
+// falls (u from `lit0` to `lit1` across the lock). The caller clips to the lock's shape.
+struct Edge {
+  Pt p[4];
+};
+Pt lerp(Pt a, Pt b, double t) { return a + (b - a) * t; }
+void strands(cairo_t* cr, const HairStyle& h, const Edge& from, const Edge& to, int n, double lit0, double lit1,
+             uint64_t seed, double wave = 0, double waveLength = 110) {
+  Rng rng(seed);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < n; ++i) {
+    const double u = (i + rng.range(0.1, 0.9)) / n;
+    const bool lit = u > lit0 && u < lit1 && rng.uniform() < 0.75;
+    const Rgba c = lit ? mix(h.colour, h.sheen, rng.range(0.45, 0.9)) : rng.uniform() < 0.5 ? darker(h.colour, 0.35)
+                                                                                              : lighter(h.colour, 0.1);
+    Pt q[4];
+    for (int k = 0; k < 4; ++k) q[k] = lerp(from.p[k], to.p[k], u);
+    const double phase = rng.range(-0.25, 0.25);
+    cairo_new_path(cr);
+    for (int k = 0; k <= 48; ++k) {
+      const double t = k / 48.0, v = 1 - t;
+      Pt p = q[0] * (v * v * v) + q[1] * (3 * v * v * t) + q[2] * (3 * v * t * t) + q[3] * (t * t * t);
+      // Waves grow from nothing at the top of the lock.
+      p.x += wave * t * std::sin((q[0].y - p.y) / waveLength * 2 * kPi + phase);
+      cairo_line_to(cr, p.x, p.y);
+    }
+    setColor(cr, Rgba{c.r, c.g, c.b, lit ? 0.8 : 0.55});
+    cairo_set_line_width(cr, lit ? rng.range(2, 3.5) : rng.range(1.5, 4));
+    cairo_stroke(cr);
+  }
 }
 
 void jasmine(cairo_t* cr, double cx, double cy, double r) {
   drawFlower(cr, cx, cy, r, 6, hex(0xFFFFF4), hex(0xF4E27A));
+}
+
+// The volume around the head, falling behind the shoulders.
+void backOutline(cairo_t* cr, const HairStyle& h) {
+  const double ax = face(F::Axis).x;
+  const Pt hc = face(F::HeadCentre);
+  const double flare = h.waves ? 30 : 0;
+  cairo_new_path(cr);
+  cairo_move_to(cr, ax, hc.y + 370);
+  cairo_curve_to(cr, ax + 200, hc.y + 370, ax + 270, hc.y + 220, ax + 262, hc.y);
+  cairo_curve_to(cr, ax + 255, hc.y - 250, ax + 280 + flare, h.length + 300, ax + 240, h.length);
+  cairo_line_to(cr, ax - 240, h.length);
+  cairo_curve_to(cr, ax - 280 - flare, h.length + 300, ax - 255, hc.y - 250, ax - 262, hc.y);
+  cairo_curve_to(cr, ax - 270, hc.y + 220, ax - 200, hc.y + 370, ax, hc.y + 370);
+  cairo_close_path(cr);
+}
+
+// One wavy lock for the open waves: a ribbon down the side whose centre line snakes, filled
+// and then combed with strands of its own.
+void waveLock(cairo_t* cr, const HairStyle& h, double x0, double top, double bottom, double side, double phase,
+              uint64_t seed) {
+  constexpr int kSteps = 60;
+  const double amp = 16, period = 120, w0 = 26, w1 = 12;
+  // The lock starts thin under the hair above it, swells, and thins again to its tip.
+  auto halfWidth = [&](double t) { return t < 0.15 ? 8 + (w0 - 8) * t / 0.15 : w0 + (w1 - w0) * (t - 0.15) / 0.85; };
+  auto centre = [&](double t) {
+    const double y = top + (bottom - top) * t;
+    return Pt{x0 + side * 18 * t + amp * std::min(1.0, t * 3) * std::sin((top - y) / period * 2 * kPi + phase), y};
+  };
+  cairo_new_path(cr);
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = double(i) / kSteps;
+    const Pt c = centre(t);
+    cairo_line_to(cr, c.x - halfWidth(t), c.y);
+  }
+  for (int i = kSteps; i >= 0; --i) {
+    const double t = double(i) / kSteps;
+    const Pt c = centre(t);
+    cairo_line_to(cr, c.x + halfWidth(t), c.y);
+  }
+  cairo_close_path(cr);
+  hairFill(cr, h, top, bottom);
+  cairo_save(cr);
+  cairo_clip(cr);
+  Rng rng(seed);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < 6; ++i) {
+    const double off = -w0 + 2 * w0 * (i + 0.5) / 6;
+    const bool lit = i == 1 || i == 2;
+    cairo_new_path(cr);
+    for (int k = 0; k <= kSteps; ++k) {
+      const double t = double(k) / kSteps;
+      const Pt c = centre(t);
+      cairo_line_to(cr, c.x + off * halfWidth(t) / w0, c.y);
+    }
+    const Rgba col = lit ? mix(h.colour, h.sheen, 0.7) : (i % 2 ? darker(h.colour, 0.35) : lighter(h.colour, 0.08));
+    setColor(cr, Rgba{col.r, col.g, col.b, lit ? 0.75 : 0.5});
+    cairo_set_line_width(cr, rng.range(1.8, 3.2));
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+// The bun: a coil of hair, its strands wound round from the rim to the middle.
+void bun(cairo_t* cr, const HairStyle& h, Pt c) {
+  ellipsePath(cr, c.x, c.y, 95, 85);
+  hairFill(cr, h, c.y + 85, c.y - 85);
+  cairo_save(cr);
+  cairo_clip(cr);
+  Rng rng(21);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < 22; ++i) {
+    const double r0 = 90 - i * 3.6, a0 = rng.range(0, 2 * kPi);
+    cairo_new_path(cr);
+    for (int k = 0; k <= 40; ++k) {
+      const double a = a0 + k * kPi * 1.4 / 40, r = r0 * (1 - 0.25 * k / 40.0);
+      cairo_line_to(cr, c.x + r * std::cos(a), c.y + r * 0.9 * std::sin(a));
+    }
+    // The light falls on the coil's upper left.
+    const bool lit = std::sin(a0 + 0.7 * kPi) > 0.3;
+    const Rgba col = lit ? mix(h.colour, h.sheen, 0.7) : darker(h.colour, 0.3);
+    setColor(cr, Rgba{col.r, col.g, col.b, lit ? 0.75 : 0.55});
+    cairo_set_line_width(cr, rng.range(2, 3.5));
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  cairo_new_path(cr);
+}
+
+// A three-strand plait: lobes that lean left and right by turns, each tucked under the one
+// below it, combed along its length and shaded where it disappears.
+void braid(cairo_t* cr, const HairStyle& h, double bx, double top, int lobes, double step) {
+  // The body of the plait under its lobes, so no gap shows between them.
+  cairo_new_path(cr);
+  for (int i = 0; i < lobes; ++i) cairo_line_to(cr, bx + 14 * std::sin(i * 0.5) - (24 - i * 0.6), top - i * step);
+  for (int i = lobes - 1; i >= 0; --i) cairo_line_to(cr, bx + 14 * std::sin(i * 0.5) + (24 - i * 0.6), top - i * step);
+  cairo_close_path(cr);
+  fillWith(cr, darker(h.colour, 0.2));
+  cairo_new_path(cr);
+  for (int i = 0; i < lobes; ++i) {
+    const double y = top - i * step;
+    const double lean = i % 2 ? 1 : -1;
+    const double x = bx + 14 * std::sin(i * 0.5) + lean * 13;
+    const double len = 44 - i * 0.8, wid = 25 - i * 0.5;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -lean * 0.6 - kPi / 2);
+    // The lobe: a leaf pointed at both ends along its length (local x).
+    cairo_new_path(cr);
+    cairo_move_to(cr, -len, 0);
+    cairo_curve_to(cr, -len * 0.5, wid * 1.25, len * 0.5, wid * 1.25, len, 0);
+    cairo_curve_to(cr, len * 0.5, -wid * 1.25, -len * 0.5, -wid * 1.25, -len, 0);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, -wid, 0, wid);
+    const Rgba edge = darker(h.colour, 0.3), mid = mix(h.colour, h.sheen, 0.6);
+    cairo_pattern_add_color_stop_rgb(p, 0, edge.r, edge.g, edge.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.45, mid.r, mid.g, mid.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, edge.r, edge.g, edge.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int k = -3; k <= 3; ++k) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, -len, k * wid * 0.22);
+      cairo_curve_to(cr, -len * 0.4, k * wid * 0.42, len * 0.4, k * wid * 0.42, len, k * wid * 0.1);
+      const Rgba col = std::abs(k) <= 1 ? lighter(h.sheen, 0.15) : mix(h.colour, h.sheen, 0.3);
+      setColor(cr, Rgba{col.r, col.g, col.b, 0.7});
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
+    // Where it tucks under the next lobe down, it falls into shadow.
+    cairo_pattern_t* shade = cairo_pattern_create_linear(len * 0.35, 0, len, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.45);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+  }
 }
 
 }  // namespace
@@ -48,43 +219,37 @@ void drawHairBack(cairo_t* cr, int style) {
   const HairStyle& h = kHair[std::clamp(style, 1, 4) - 1];
   const double ax = face(F::Axis).x;
   const Pt hc = face(F::HeadCentre);
-  cairo_new_path(cr);
-  // The volume around the head, falling behind the shoulders.
-  cairo_move_to(cr, ax, hc.y + 370);
-  cairo_curve_to(cr, ax + 200, hc.y + 370, ax + 270, hc.y + 220, ax + 262, hc.y);
-  cairo_curve_to(cr, ax + 255, hc.y - 250, ax + 280 + (h.curls ? 30 : 0), h.length + 300, ax + 240, h.length);
-  cairo_line_to(cr, ax - 240, h.length);
-  cairo_curve_to(cr, ax - 280 - (h.curls ? 30 : 0), h.length + 300, ax - 255, hc.y - 250, ax - 262, hc.y);
-  cairo_curve_to(cr, ax - 270, hc.y + 220, ax - 200, hc.y + 370, ax, hc.y + 370);
-  cairo_close_path(cr);
+  backOutline(cr, h);
   hairFill(cr, h, hc.y + 370, h.length);
+  cairo_save(cr);
+  cairo_clip(cr);
+  for (double side : {-1.0, 1.0}) {
+    // From the crown over the back of the head and down behind the shoulders; only the
+    // outer part shows beside the face and the front hair, so only it is combed.
+    const Edge inner{{{ax + side * 70, hc.y + 372}, {ax + side * 215, hc.y + 300}, {ax + side * 250, hc.y - 140},
+                      {ax + side * 210, h.length}}};
+    const Edge outer{{{ax + side * 120, hc.y + 370}, {ax + side * 300, hc.y + 260}, {ax + side * 290, hc.y - 200},
+                      {ax + side * 260, h.length}}};
+    strands(cr, h, inner, outer, h.waves ? 8 : 16, 0.1, 0.45, side < 0 ? 31 : 32, h.waves ? 12 : 0);
+  }
+  cairo_restore(cr);
   cairo_new_path(cr);
-  if (h.curls) {
-    for (int i = 0; i < 9; ++i) {
-      for (double side : {-1.0, 1.0}) {
-        const double y = hc.y - 120 - i * 110;
-        cairo_arc(cr, ax + side * (250 + 18 * std::sin(i)), y, 34, 0, 2 * kPi);
-        hairFill(cr, h, y + 34, y - 34);
-        cairo_new_path(cr);
-        cairo_arc(cr, ax + side * (250 + 18 * std::sin(i)), y, 20, 0.3, 2.2);
-        strokeWith(cr, lighter(h.colour, 0.3), 5);
-        cairo_new_path(cr);
+  if (h.waves) {
+    for (double side : {-1.0, 1.0}) {
+      for (int k = 0; k < 4; ++k) {
+        waveLock(cr, h, ax + side * (196 + 20 * k), hc.y + 40 - 20 * k, h.length + 40 + 30 * k, side, k * 1.3 + side,
+                 static_cast<uint64_t>(40 + k + (side > 0 ? 10 : 0)));
       }
     }
   }
   if (h.bun) {
-    const Pt bun{ax - 250, hc.y - 150};
-    ellipsePath(cr, bun.x, bun.y, 95, 85);
-    hairFill(cr, h, bun.y + 85, bun.y - 85);
-    cairo_new_path(cr);
-    shine(cr, h, bun.x, bun.y, 60, 0.4, 2.0);
+    const Pt at{ax - 250, hc.y - 150};
+    bun(cr, h, at);
     for (int i = 0; i < 11; ++i) {
       const double a = kPi * (0.15 + 0.07 * i) + kPi * 0.6;
-      jasmine(cr, bun.x + 92 * std::cos(a), bun.y + 82 * std::sin(a), 15);
+      jasmine(cr, at.x + 92 * std::cos(a), at.y + 82 * std::sin(a), 15);
     }
   }
-  shine(cr, h, ax, hc.y + 40, 300, kPi * 0.2, kPi * 0.4);
-  shine(cr, h, ax, hc.y + 40, 300, kPi * 0.6, kPi * 0.8);
 }
 
 void drawHairFront(cairo_t* cr, int style) {
@@ -104,44 +269,37 @@ void drawHairFront(cairo_t* cr, int style) {
     cairo_curve_to(cr, ax + side * 50, hc.y + 215 - drop, px + side * 10, hc.y + 222, px, hc.y + 216);
     cairo_close_path(cr);
     hairFill(cr, h, part.y + 100, hc.y);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Strands fanning out of the parting and combed down over the temple, lit where the
+    // sweep turns.
+    const Edge top{{{px, part.y + 4}, {px + side * 30, hc.y + 380}, {ax + side * 255, hc.y + 285},
+                    {ax + side * 238, hc.y - 30}}};
+    const Edge face_{{{px, hc.y + 200}, {ax + side * 60, hc.y + 212 - drop}, {ax + side * 185, hc.y + 150 - drop},
+                      {ax + side * 206, hc.y - 30}}};
+    strands(cr, h, top, face_, 26, 0.2, 0.5, side < 0 ? 51 : 52);
+    cairo_restore(cr);
     cairo_new_path(cr);
-    cairo_move_to(cr, px + side * 10, part.y - 5);
-    cairo_curve_to(cr, ax + side * 80, hc.y + 290 - drop, ax + side * 170, hc.y + 220 - drop, ax + side * 212, hc.y + 60);
-    strokeWith(cr, lighter(h.colour, 0.3), 7);
-    cairo_new_path(cr);
-    if (h.curls) {
-      // Tendrils in front of the ears.
+    if (h.waves) {
+      // Ringlets in front of the ears.
       for (int i = 0; i < 3; ++i) {
         const double y = hc.y - 40 - i * 40;
         cairo_move_to(cr, ax + side * 212, y + 20);
         cairo_curve_to(cr, ax + side * 240, y, ax + side * 190, y - 14, ax + side * 214, y - 36);
         strokeWith(cr, h.colour, 8);
+        strokeWith(cr, Rgba{h.sheen.r, h.sheen.g, h.sheen.b, 0.6}, 2.5);
         cairo_new_path(cr);
       }
     }
   }
-  // The parting line.
-  cairo_move_to(cr, px, part.y + 6);
-  cairo_line_to(cr, px, hc.y + 230);
-  strokeWith(cr, darker(h.colour, 0.4), 3);
-  cairo_new_path(cr);
   if (h.braid) {
     // A braid over the right shoulder, with gold ties and a tassel.
-    const double bx = ax + 250;
-    for (int i = 0; i < 12; ++i) {
-      const double y = hc.y - 60 - i * 48;
-      const double x = bx + 14 * std::sin(i * 0.5) + (i % 2 ? 10 : -10);
-      ellipsePath(cr, x, y, 36 - i * 0.8, 30);
-      hairFill(cr, h, y + 30, y - 30);
-      cairo_new_path(cr);
-      cairo_arc(cr, x, y, 22, 0.4, 2.2);
-      strokeWith(cr, lighter(h.colour, 0.3), 4);
-      cairo_new_path(cr);
-      if (i % 4 == 3) {
-        goldBead(cr, x, y - 24, 10);
-      }
-    }
-    const double ty = hc.y - 60 - 12 * 48;
+    const double bx = ax + 244, top = hc.y - 60;
+    constexpr int kLobes = 14;
+    constexpr double kStep = 40;
+    braid(cr, h, bx, top, kLobes, kStep);
+    for (int i = 3; i < kLobes; i += 4) goldBead(cr, bx + 14 * std::sin(i * 0.5), top - i * kStep - kStep * 0.5, 10);
+    const double ty = top - kLobes * kStep + 10;
     for (int k = -2; k <= 2; ++k) {
       cairo_move_to(cr, bx, ty);
       cairo_line_to(cr, bx + k * 9, ty - 70);
