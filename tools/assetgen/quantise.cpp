@@ -1,8 +1,8 @@
 // tools/assetgen/quantise.cpp — palette pictures through libimagequant, written with libpng.
 #include "tools/assetgen/quantise.h"
 
+#include <dlfcn.h>
 #include <libimagequant.h>
-#include <omp.h>
 #include <png.h>
 
 #include <algorithm>
@@ -75,6 +75,16 @@ bool writePalettePng(int w, int h, const Palette& pal, const std::vector<uint8_t
   return true;
 }
 
+// libimagequant spreads its loops over an OpenMP team, whose sums then depend on how many
+// threads the machine gives it. Held to one thread (on the calling thread, where OpenMP keeps
+// the setting), the same picture gives the same bytes anywhere. Found at run time in the
+// runtime libimagequant itself loaded, so no second OpenMP runtime comes in with a compiler
+// of another family; a libimagequant built without OpenMP has none to hold.
+void holdOpenMpTeamToOne() {
+  using SetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 struct LiqDone {
   liq_attr* attr = nullptr;
   liq_image* image = nullptr;
@@ -123,6 +133,7 @@ bool decodePng(const std::vector<uint8_t>& bytes, RgbaPicture& out) {
 }
 
 Quantised quantise(const RgbaPicture& picture, size_t losslessBytes) {
+  holdOpenMpTeamToOne();
   const int w = picture.width, h = picture.height;
   if (w <= 0 || h <= 0 || picture.rgba.size() != size_t(w) * h * 4) return {};
   bool opaque = true, anyClear = false;
@@ -206,8 +217,7 @@ QuantiseReport quantisePictures(std::map<std::string, std::vector<uint8_t>>& fil
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < std::max(1u, threads); ++t) {
     pool.emplace_back([&] {
-      // Each picture on its own thread, never split across a team: the same bytes on any machine.
-      omp_set_num_threads(1);
+      holdOpenMpTeamToOne();
       for (size_t i = next++; i < work.size(); i = next++) {
         std::vector<uint8_t>& bytes = *work[i].second;
         RgbaPicture picture;
