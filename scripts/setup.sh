@@ -10,6 +10,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri mesa-utils
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev nlohmann-json3-dev libzip-dev libssl-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
+  libimagequant-dev
   fontconfig fonts-liberation fonts-lohit-deva
   lame espeak-ng
   p7zip-full

@@ -3,6 +3,11 @@
 // browser drives the frame loop: each animation frame turns the wall time since the last into
 // fixed 1/60 s steps (capped, as on the desktop) and draws once.
 //
+// A hidden page rests: the frame loop and the sound stop the moment the page says it is hidden
+// (its own visibilitychange, not the frame loop's event queue, which a hidden page does not
+// run), and go on from where they were when it shows again. The hidden time is never the
+// game's: the clock starts again from the moment the page shows, so no burst of catch-up steps.
+//
 // A page opened with "?scripted" runs no clock of its own: frames advance only when a script
 // is played (velmora_play, the headless player's language), so a test sees the same frames
 // the desktop player makes for the same script.
@@ -49,6 +54,29 @@ EM_JS(void, velmora_sync_data, (), {
 
 EM_JS(void, velmora_started, (), {
   if (Module['velmoraStarted']) Module['velmoraStarted']();
+});
+
+// Calls velmora_page_hidden at once on every change of the page's visibility, and now with
+// the page as it is (it may open in a background tab).
+EM_JS(void, velmora_watch_visibility, (), {
+  document.addEventListener('visibilitychange', function() { _velmora_page_hidden(document.hidden ? 1 : 0); });
+  if (document.hidden) _velmora_page_hidden(1);
+});
+
+// The sound rests with the page: the audio context SDL plays through is suspended while
+// hidden, so the mixer stops where it is. Only a context that was running is resumed (one the
+// browser has not yet let start keeps waiting for its first tap).
+EM_JS(void, velmora_audio_rest, (int rest), {
+  const sdl = Module['SDL2'];
+  const ctx = sdl && sdl.audioContext;
+  if (!ctx) return;
+  if (rest) {
+    Module['velmoraAudioWasRunning'] = ctx.state === 'running';
+    if (ctx.state === 'running') ctx.suspend();
+  } else if (Module['velmoraAudioWasRunning']) {
+    Module['velmoraAudioWasRunning'] = false;
+    ctx.resume();
+  }
 });
 
 class WebHost : public host::PlayerTarget {
@@ -110,6 +138,25 @@ class WebHost : public host::PlayerTarget {
     for (int i = 0; i < steps; ++i) director.advance(host::kStep);
     draw();
   }
+
+  void pageHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (hidden) {
+      velmoraApp()->applicationDidEnterBackground();
+      velmora_audio_rest(1);
+      velmora_sync_data();
+      emscripten_pause_main_loop();
+      return;
+    }
+    last_ = eng::Window::nowSeconds();
+    carry_ = 0;
+    velmora_audio_rest(0);
+    velmoraApp()->applicationWillEnterForeground();
+    emscripten_resume_main_loop();
+  }
+
+  const eng::Director& director() const { return engine_->director(); }
 
   // The player's primitives.
   void frame() override {
@@ -186,11 +233,8 @@ class WebHost : public host::PlayerTarget {
       case Kind::Touch:
         if (!scripted_) touch(e.phase, e.touchId, e.location);
         break;
-      case Kind::Minimized:
-        velmoraApp()->applicationDidEnterBackground();
-        velmora_sync_data();
-        break;
-      case Kind::Restored: velmoraApp()->applicationWillEnterForeground(); break;
+      // Minimized and Restored come from the same visibilitychange, late: pageHidden has
+      // already acted on it.
       default: break;
     }
   }
@@ -199,7 +243,7 @@ class WebHost : public host::PlayerTarget {
   std::unique_ptr<eng::Window> window_;
   std::unique_ptr<eng::Engine> engine_;
   host::HostTouches touches_;
-  bool scripted_ = false;
+  bool scripted_ = false, hidden_ = false;
   double last_ = 0, carry_ = 0;
   int sinceSync_ = 0;
 };
@@ -221,6 +265,14 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_scene() {
 
 EMSCRIPTEN_KEEPALIVE double velmora_time_frames(int frames) { return gHost ? gHost->timeFrames(frames) : -1; }
 
+EMSCRIPTEN_KEEPALIVE void velmora_page_hidden(int hidden) {
+  if (gHost) gHost->pageHidden(hidden != 0);
+}
+
+// The game's own clock: steps advanced and their time in seconds.
+EMSCRIPTEN_KEEPALIVE double velmora_game_frames() { return gHost ? double(gHost->director().frameCount()) : -1; }
+EMSCRIPTEN_KEEPALIVE double velmora_game_time() { return gHost ? gHost->director().totalTime() : -1; }
+
 }  // extern "C"
 
 int main() {
@@ -232,5 +284,6 @@ int main() {
   gHost = &host;
   velmora_started();
   emscripten_set_main_loop([] { gHost->tick(); }, 0, false);
+  velmora_watch_visibility();
   return 0;
 }

@@ -70,6 +70,41 @@ TEST(ImageFiles, FormatIsChosenByContentNotName) {
   EXPECT_EQ(loaded.rgba, quadrants(8).rgba);
 }
 
+// The pack's pictures are palette PNGs with a tRNS chunk; other encoders pack small palettes
+// below 8 bits a pixel. Both fixtures are 4 x 2 pixels over the palette red, green at alpha
+// 128, blue at alpha 0 and white (no tRNS entry: opaque), rows 0 1 2 3 and 3 2 1 0. Every
+// reader gives them as straight RGBA, like any other PNG.
+TEST(ImageFiles, PaletteWithTransparencyDecodesToStraightRgba) {
+  constexpr Rgba kPalette[4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {255, 255, 255, 255}};
+  constexpr int kIndex[2][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
+  for (const char* fixture : {"palette_trns_8bit.png", "palette_trns_2bit.png"}) {
+    SCOPED_TRACE(fixture);
+    const std::string path = std::string(VELMORA_TEST_DATA) + "/" + fixture;
+    const auto bytes = bytesOf(path);
+    const Image viaDecode = decodeImage(bytes.data(), bytes.size(), fixture);
+    const Image viaFile = loadImageFile(path);
+    const OwnPicture viaOwn = loadOwnPng(path);   // the painted-file reader
+    const ImageSize size = readImageSize(bytes.data(), bytes.size(), fixture);
+    EXPECT_EQ(size.width, 4);
+    EXPECT_EQ(size.height, 2);
+    ASSERT_EQ(viaDecode.width, 4);
+    ASSERT_EQ(viaDecode.height, 2);
+    ASSERT_EQ(viaDecode.rgba.size(), 4u * 2 * 4);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const Rgba& want = kPalette[kIndex[y][x]];
+        const uint8_t* px = &viaDecode.rgba[(size_t(y) * 4 + x) * 4];
+        EXPECT_EQ(int(px[3]), want[3]) << x << "," << y;
+        // Under alpha 0 the colour cannot show (textures are premultiplied at upload).
+        if (want[3] != 0)
+          for (int k = 0; k < 3; ++k) EXPECT_EQ(int(px[k]), want[k]) << x << "," << y << " channel " << k;
+      }
+    EXPECT_EQ(viaFile.rgba, viaDecode.rgba);
+    EXPECT_TRUE(viaOwn.why.empty()) << viaOwn.why;
+    EXPECT_EQ(viaOwn.image.rgba, viaDecode.rgba);
+  }
+}
+
 // A PNG with a valid signature and IHDR (correct CRC) but enormous dimensions.
 std::vector<uint8_t> pngHeaderOnly(uint32_t w, uint32_t h) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};

@@ -6,6 +6,8 @@
 // archive and checks the pack against the manifest of asset names. With --only it runs one
 // group, writes only its files and leaves the archive alone (for quick iteration).
 // --icons DIR also writes the application icons there (velmora2-SIZE.png).
+// Every picture goes into the pack as a 256-colour palette PNG where that cannot be seen
+// (quantise.h), losslessly otherwise.
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "tools/assetgen/draw.h"
 #include "tools/assetgen/icons.h"
 #include "tools/assetgen/pack.h"
+#include "tools/assetgen/quantise.h"
 
 namespace {
 
@@ -177,6 +180,16 @@ int main(int argc, char** argv) {
   if (pack.duplicates() > 0) {
     eng::log("assetgen: %d names were drawn by two modules; each must have one owner", pack.duplicates());
     return 1;
+  }
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const assetgen::QuantiseReport q = assetgen::quantisePictures(pack.filesToRewrite(), cores);
+    for (const std::string& name : q.undecodable) eng::log("assetgen: %s does not decode; left as it is", name.c_str());
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    eng::log("assetgen: %d of %d pictures in a palette (lowest %.1f dB), %.1f MB -> %.1f MB, in %.1f s",
+             q.quantised, q.pictures, q.quantised > 0 ? q.lowestPsnr : 0.0, q.bytesBefore / 1e6,
+             q.bytesAfter / 1e6, s);
   }
   if (!writePackFolder(pack, opt.only.empty())) return 1;
   if (opt.only.empty()) {

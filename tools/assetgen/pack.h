@@ -26,6 +26,9 @@ class Pack {
   const std::string& outDir() const { return outDir_; }
   // Not synchronised: read it once every module has finished.
   const std::map<std::string, std::vector<uint8_t>>& files() const { return files_; }
+  // For passes that rewrite files once every module has finished (the palette quantiser):
+  // contents may change, names may not.
+  std::map<std::string, std::vector<uint8_t>>& filesToRewrite() { return files_; }
   // Names two modules both drew. Modules run in parallel, so which copy is kept would depend
   // on timing: any duplicate fails the run.
   int duplicates() const { return duplicates_; }

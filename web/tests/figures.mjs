@@ -113,6 +113,16 @@ async function loadSeconds(server) {
   return { cold: median(cold), warm: median(warm) };
 }
 
+// What the page downloads besides its pack: the wasm and the script, as the build named them.
+function sizeLine(dir) {
+  const idFile = path.join(dir, 'build-id.txt');
+  const id = fs.existsSync(idFile) ? fs.readFileSync(idFile, 'utf8').trim() : '';
+  const named = (ext) => [id && `index.${id}.${ext}`, `index.${ext}`].find((f) => f && fs.existsSync(path.join(dir, f)));
+  const mb = (f) => (f ? (fs.statSync(path.join(dir, f)).size / 1e6).toFixed(2) + ' MB' : 'missing');
+  return `wasm: ${mb(named('wasm'))}, script: ${mb(named('js'))}`;
+}
+
+console.log(sizeLine(where.page));
 const server = await serve(where.page);
 const browser = await launch();
 try {
