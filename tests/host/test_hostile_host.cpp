@@ -15,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,12 +67,15 @@ class HeldLock {
     });
   }
   ~HeldLock() {
+    letGo();
+    release_.join();
+  }
+  void letGo() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
     done_.notify_all();
-    release_.join();
   }
   bool locked() const { return locked_; }
 
@@ -253,14 +255,21 @@ TEST_F(Folders, ACacheFolderOfAnotherUserIsReplacedByAPrivateOne) {
 TEST_F(Folders, TheLockWaitSaysWhoHoldsTheLockOnlyWhenItKnows) {
   const fs::path cache = root_ / "home/.cache/velmora2";
   fs::create_directories(cache);
-  std::optional<HeldLock> lock;
-  lock.emplace(cache, LOCK_EX, std::chrono::seconds(1));
-  ASSERT_TRUE(lock->locked());
-  testsupport::LogCapture log;
+  HeldLock lock(cache, LOCK_EX, std::chrono::seconds(20));
+  ASSERT_TRUE(lock.locked());
+  // Held until the game says it waits for it, however slowly the game gets there.
+  std::mutex linesMutex;
+  std::vector<std::string> lines;
+  const eng::LogSink previous = eng::setLogSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> guard(linesMutex);
+    lines.push_back(line);
+    if (line.find("unpack: waiting for the lock on") != std::string::npos) lock.letGo();
+  });
   const int rc = start();
+  eng::setLogSink(previous);
   EXPECT_EQ(rc, 0) << err_.str();
   bool waited = false;
-  for (const std::string& line : log.lines) {
+  for (const std::string& line : lines) {
     EXPECT_EQ(line.find("another copy of the game"), std::string::npos) << line;
     waited = waited || line.find("unpack: waiting for the lock on") != std::string::npos;
   }
