@@ -12,6 +12,20 @@ namespace {
 
 constexpr int kMaxTries = 10000;
 
+// Every file the game writes into the data folder (through the engine's atomic writer): only
+// their temporaries are the game's to sweep. The folder may hold the player's own files too.
+constexpr const char* kDataFiles[] = {
+    "UserDefault.xml",     // the settings
+    "my_image.jpg",        // the capture the gallery and the share copy
+    "lipsmakeup.png",      // the make-up's painted lips
+    "eyebrowmakeup.png",   // and eyebrows
+    "DressupGirl.png",     // the dress-up's picture of the bride
+};
+
+bool isDataFileName(const std::string& name) {
+  return std::any_of(std::begin(kDataFiles), std::end(kDataFiles), [&](const char* ours) { return name == ours; });
+}
+
 }  // namespace
 
 std::string picturesFolder(const EnvLookup& env) {
@@ -36,8 +50,7 @@ bool isGalleryName(const std::string& name) {
 }
 
 void removeStaleTemporaries(const std::string& dataDir, const std::string& picturesDir) {
-  // The data folder is the game's own: whatever the game wrote there was written this way.
-  if (!dataDir.empty()) eng::FileUtils::removeStaleTemporaries(dataDir, [](const std::string&) { return true; });
+  if (!dataDir.empty()) eng::FileUtils::removeStaleTemporaries(dataDir, isDataFileName);
   // The Pictures folder is the player's to fill too: only a gallery copy's temporary goes.
   if (!picturesDir.empty()) eng::FileUtils::removeStaleTemporaries(picturesDir, isGalleryName);
 }

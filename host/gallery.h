@@ -19,7 +19,8 @@ std::string picturesFolder(const EnvLookup& env);
 bool isGalleryName(const std::string& name);
 
 // At start, before anything is written: the temporaries that writers killed mid-write left in
-// the data folder (any of the game's files) and in the Pictures folder (gallery copies only).
+// the data folder (of the names the game writes there only) and in the Pictures folder
+// (gallery copies only).
 void removeStaleTemporaries(const std::string& dataDir, const std::string& picturesDir);
 
 // Copies `source` into `folder` (made when missing) under a fresh name for the time `now`.

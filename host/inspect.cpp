@@ -57,19 +57,36 @@ std::vector<std::string> describeTree(const eng::Node& root, eng::Vec2 designSca
 
 std::vector<std::string> describeFiles(const std::string& dir) {
   namespace fs = std::filesystem;
-  std::vector<std::pair<std::string, uintmax_t>> files;
-  std::error_code failed;
-  for (fs::recursive_directory_iterator it(dir, failed), end; !failed && it != end; it.increment(failed)) {
-    std::error_code ignored;
-    if (!it->is_regular_file(ignored)) continue;
-    const uintmax_t size = it->file_size(ignored);
-    files.emplace_back(it->path().lexically_relative(dir).generic_string(), ignored ? 0 : size);
+  std::error_code missing;
+  if (!fs::exists(dir, missing)) return {};
+  // (name, line): a folder that cannot be read is named in its place among the files, and
+  // the walk goes on with the rest, so one such folder hides nothing else.
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::vector<fs::path> folders = {dir};
+  while (!folders.empty()) {
+    const fs::path folder = folders.back();
+    folders.pop_back();
+    const std::string rel = folder == fs::path(dir) ? "." : folder.lexically_relative(dir).generic_string();
+    std::error_code failed;
+    fs::directory_iterator it(folder, failed);
+    for (const fs::directory_iterator end; !failed && it != end; it.increment(failed)) {
+      std::error_code ignored;
+      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+        folders.push_back(it->path());
+        continue;
+      }
+      if (!it->is_regular_file(ignored)) continue;
+      const uintmax_t size = it->file_size(ignored);
+      const std::string name = it->path().lexically_relative(dir).generic_string();
+      // A name is the one thing here the player's files decide: escaped as error lines are,
+      // so no name can end its line early and forge another.
+      lines.emplace_back(name, "file " + printable(name) + " " + std::to_string(ignored ? 0 : size));
+    }
+    if (failed) lines.emplace_back(rel, "unreadable " + printable(rel) + " (" + failed.message() + ")");
   }
-  std::sort(files.begin(), files.end());
+  std::sort(lines.begin(), lines.end());
   std::vector<std::string> out;
-  // A name is the one thing here the player's files decide: escaped as error lines are, so
-  // no name can end its line early and forge another.
-  for (const auto& [name, bytes] : files) out.push_back("file " + printable(name) + " " + std::to_string(bytes));
+  for (auto& [name, line] : lines) out.push_back(std::move(line));
   return out;
 }
 

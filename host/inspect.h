@@ -28,7 +28,9 @@ std::vector<std::string> describeTree(const eng::Node& root, eng::Vec2 designSca
 
 // `file NAME BYTES` for every regular file under `dir`, sub-folders included (NAME is the
 // path below `dir` with '/' between folders, every byte that is not printable ASCII as \xNN),
-// sorted by name. Empty when `dir` is missing.
+// sorted by name. A folder that cannot be read is listed among them as `unreadable NAME
+// (REASON)` (NAME "." for `dir` itself), and everything else is still listed. Empty when
+// `dir` is missing.
 std::vector<std::string> describeFiles(const std::string& dir);
 
 // `playing FILE loop=0|1` for every effect playing now, oldest first.

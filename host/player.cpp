@@ -190,7 +190,12 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
     case Kind::AwaitScene: {
       // Host work (the unpack) runs in real time on its own thread, so the limit is real time.
       using Clock = std::chrono::steady_clock;
-      const auto deadline = Clock::now() + std::chrono::duration<double>(n[0]);
+      const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n[0]));
+      runtime_.boundHostWait(deadline);
+      struct Unbound {
+        PlayerTarget& target;
+        ~Unbound() { target.boundHostWait(Clock::time_point::max()); }
+      } unbound{runtime_};
       while (runtime_.runningSceneName() != cmd.text && !runtime_.stopping()) {
         if (Clock::now() > deadline) {
           error = "scene " + cmd.text + " not running after " + formatNumber(n[0]) + " s (running: " +

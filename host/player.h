@@ -2,6 +2,7 @@
 // 1/60 s frame at a time, and prints what the dump commands ask for on `out`.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ class PlayerTarget {
   // True once the run must end (a signal, a start that cannot go on); the player then ends
   // with exitCode().
   virtual bool stopping() { return false; }
+  // A frame's wait for the host's own work (the unpack) gives up at `until`, so an await's
+  // bound on real time holds whatever the host is waiting for. time_point::max(): no bound.
+  virtual void boundHostWait(std::chrono::steady_clock::time_point until) { (void)until; }
   virtual int exitCode() const { return 0; }
 };
 

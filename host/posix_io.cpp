@@ -1,12 +1,15 @@
 #include "host/posix_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 
 namespace host {
 
@@ -101,6 +104,68 @@ BoundedRead readRegularFile(const std::string& path, size_t maxBytes) {
   ::close(file.fd);
   if (r.status != Status::Read) r.text.clear();
   return r;
+}
+
+bool writeOutput(int fd, const void* data, size_t size, bool (*stopAsked)()) {
+  const char* at = static_cast<const char*>(data);
+  // A pipe or socket takes at most PIPE_BUF bytes without blocking once it has room; a file
+  // or a terminal takes a line whole, so no other writer's line can land inside it.
+  struct stat st {};
+  const bool piped = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  while (size > 0) {
+    // Wait for room in slices, asking between them; after a stop only room there is now.
+    const bool stopping = stopAsked && stopAsked();
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, stopping ? 0 : 50);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) {
+      if (stopping) return false;
+      continue;
+    }
+    if (p.revents & (POLLERR | POLLNVAL)) return false;
+    // With room signalled, a write of at most PIPE_BUF bytes to a pipe cannot block.
+    const ssize_t n = ::write(fd, at, piped ? std::min<size_t>(size, PIPE_BUF) : size);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+void OutputBuffer::flushLinesLocked(bool all) {
+  const size_t end = all ? pending_.size() : pending_.rfind('\n') + 1;   // npos + 1 == 0
+  if (end == 0) return;
+  writeOutput(fd_, pending_.data(), end, stopAsked_);   // what cannot be written is dropped
+  pending_.erase(0, end);
+}
+
+void OutputBuffer::writeLine(const std::string& line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_ += line;
+  pending_ += '\n';
+  flushLinesLocked(false);
+}
+
+OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_ += traits_type::to_char_type(c);
+  if (c == '\n') flushLinesLocked(false);
+  return c;
+}
+
+std::streamsize OutputBuffer::xsputn(const char* s, std::streamsize n) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_.append(s, size_t(n));
+  if (std::memchr(s, '\n', size_t(n))) flushLinesLocked(false);
+  return n;
+}
+
+int OutputBuffer::sync() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  flushLinesLocked(true);
+  return 0;
 }
 
 }  // namespace host

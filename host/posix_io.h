@@ -7,6 +7,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <mutex>
+#include <streambuf>
 #include <string>
 
 namespace host {
@@ -38,5 +40,34 @@ struct BoundedRead {
   std::string why;   // for all but Read: strerror, or what stands at the path ("a FIFO")
 };
 BoundedRead readRegularFile(const std::string& path, size_t maxBytes);
+
+// Writes to one of the program's own outputs (stdout, stderr) without ever blocking past a
+// stop request: a reader that stops reading (`| (sleep 1000)`, a stopped terminal) would
+// otherwise hold the write, and with it the whole run, however often SIGTERM comes. The
+// bytes go out only as far as the descriptor takes them; once `stopAsked` is true what
+// cannot go at once is dropped. False when the bytes were not all written.
+bool writeOutput(int fd, const void* data, size_t size, bool (*stopAsked)());
+
+// A line-buffered stream buffer over writeOutput: each line is written whole as it ends,
+// whatever the descriptor is (a terminal, a pipe, a file). Thread-safe, so the log's lines
+// from other threads can share it.
+class OutputBuffer : public std::streambuf {
+ public:
+  OutputBuffer(int fd, bool (*stopAsked)()) : fd_(fd), stopAsked_(stopAsked) {}
+  ~OutputBuffer() override { sync(); }
+  void writeLine(const std::string& line);   // `line` and a newline, at once
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override;
+
+ private:
+  void flushLinesLocked(bool all);
+  int fd_;
+  bool (*stopAsked_)();
+  std::mutex mutex_;
+  std::string pending_;
+};
 
 }  // namespace host

@@ -22,6 +22,7 @@
 #include "host/posix_io.h"
 #include "host/script.h"
 #include "host/stop_signals.h"
+#include "host/unpack.h"
 #include "host/window_view.h"
 #include "shell/AppDelegate.h"
 
@@ -48,6 +49,21 @@ bool HostRuntime::boot() {
   for (std::string* dir : {&options_.dataDir, &options_.cacheDir, &options_.archive}) {
     std::error_code failed;
     if (!dir->empty()) *dir = std::filesystem::absolute(*dir, failed).lexically_normal().string();
+  }
+  options_.cacheDir = privateCacheFolder(options_.cacheDir);
+  // The GL driver keeps a shader cache of its own, by default under $XDG_CACHE_HOME even when
+  // that is relative (the current folder, then): it goes into the game's cache folder instead,
+  // unless the player chose a place for it.
+  static std::string ownShaderCache;   // what an earlier run in this process set, not the player
+  const char* shaderCache = getenv("MESA_SHADER_CACHE_DIR");
+  if ((!shaderCache || shaderCache == ownShaderCache) && !getenv("MESA_GLSL_CACHE_DIR")) {
+    std::error_code failed;
+    if (std::filesystem::is_directory(options_.cacheDir, failed)) {
+      ownShaderCache = options_.cacheDir;
+      setenv("MESA_SHADER_CACHE_DIR", ownShaderCache.c_str(), 1);
+    } else {   // the start will say why the folder cannot be used; the driver need not
+      setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    }
   }
   if (options_.headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -130,7 +146,7 @@ void HostRuntime::step() {
   engine_->director().advance(kStep);
   // A scripted run waits for the host's work at every step, so it lands on the same frame in
   // every run; a signal still ends the wait (and the work).
-  if (holdHostWork_) services_->waitForWorkers([] { return StopSignals::received() != 0; });
+  if (holdHostWork_) services_->waitForWorkers([] { return StopSignals::received() != 0; }, hostWaitUntil_);
 }
 
 void HostRuntime::stop(int exitCode, const std::string& why) {
@@ -286,6 +302,17 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
   }
   HostOptions options = cli.options;
+  // Without a display SDL falls back to a driver that shows nothing, and the game would run
+  // unseen until killed. A driver the player names is theirs to choose (a console's kmsdrm).
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0];
+  };
+  if (!options.headless && !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    report(err, "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); to play "
+                "without one, run a script headless: velmora2 --headless --script FILE");
+    return 1;
+  }
   std::vector<ScriptCommand> commands;
   if (!options.script.empty()) {
     if (const int rc = readScript(options.script, commands, err)) return rc;

@@ -4,6 +4,7 @@
 // hostMain() is the whole program, so tests run it in-process exactly as the binary does.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -52,6 +53,7 @@ class HostRuntime : public PlayerTarget {
   std::string runningSceneName() const override;
   void deliverScaleRatio(float ratio) override;            // recorded when recording
   eng::FramePlacement framePlacement() const override { return window_->placement(); }
+  void boundHostWait(std::chrono::steady_clock::time_point until) override { hostWaitUntil_ = until; }
 
   // From here on every touch and scale change goes to `out` as a player script; finished by
   // finishRecording() with the frames up to then and what the session ended on.
@@ -88,6 +90,7 @@ class HostRuntime : public PlayerTarget {
   // Host work answered on another thread (the unpack) is waited for after every step, so
   // the frame it lands in does not depend on real time: set for scripts and recordings.
   bool holdHostWork_ = false;
+  std::chrono::steady_clock::time_point hostWaitUntil_ = std::chrono::steady_clock::time_point::max();
   std::unique_ptr<SessionRecorder> recorder_;
 };
 

@@ -2,6 +2,8 @@
 // script writes it. The loop below is the whole parser.
 #include "host/script.h"
 
+#include "engine/base/log.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -98,22 +100,7 @@ std::string fail(int line, const std::string& what) { return "line " + std::to_s
 
 }  // namespace
 
-std::string printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7f) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
+std::string printable(std::string_view text) { return eng::escapeUnprintable(text); }
 
 const char* commandName(Kind kind) {
   for (const Grammar& g : kGrammar)

@@ -21,6 +21,12 @@ constexpr float kScaleCycle[] = {1.0f, 0.9f, 0.8f};
 constexpr const char* kCapture = "my_image.jpg";
 
 // Runs `work` on the main thread at the next step, or at once when no engine runs.
+// The one way a message reaches the output: every byte that is not printable escaped, as in
+// the log, since a message quotes paths and archive entries that anyone may have named.
+void printMessage(std::ostream& out, const std::string& title, const std::string& text) {
+  out << "message: " << eng::escapeUnprintable(title) << ": " << eng::escapeUnprintable(text) << std::endl;
+}
+
 void onMainThread(std::function<void()> work) {
   if (eng::Engine* engine = eng::Engine::tryGet())
     engine->director().runOnMainThread(std::move(work));
@@ -47,12 +53,13 @@ void HostServices::cancelWork() {
   waitForWorkers();
 }
 
-void HostServices::waitForWorkers(const std::function<bool()>& stopAsked) {
+void HostServices::waitForWorkers(const std::function<bool()>& stopAsked, std::chrono::steady_clock::time_point until) {
   while (stopAsked && running_ > 0) {
     if (stopAsked()) {
       cancel_ = true;
       break;
     }
+    if (std::chrono::steady_clock::now() >= until) return;   // still running: joined later
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   std::vector<std::thread> workers;
@@ -79,7 +86,7 @@ void HostServices::registerAll() {
 void HostServices::message(const std::string& title, const std::string& text) {
   eng::log("message box: %s: %s", title.c_str(), text.c_str());
   if (config_.headless || !window_) {
-    *config_.out << "message: " << title << ": " << text << std::endl;
+    printMessage(*config_.out, title, text);
     return;
   }
   const std::string wrapped = wrapForBox(text);
@@ -136,7 +143,7 @@ bool HostServices::handleStartFailure() {
   if (!failed) return false;
   const std::string text = startFailureText(failed->failure, config_.cacheDir, config_.archive, failed->error);
   eng::log("start: the resources are not ready: %s", failed->error.c_str());
-  if (config_.headless || !window_) *config_.out << "message: " << kStartFailureTitle << ": " << text << std::endl;
+  if (config_.headless || !window_) printMessage(*config_.out, kStartFailureTitle, text);
   const StartChoice choice = config_.askStartFailure ? config_.askStartFailure(kStartFailureTitle, text)
                                                      : ask(kStartFailureTitle, text);
   if (choice == StartChoice::Quit) {
@@ -165,7 +172,7 @@ StartChoice HostServices::ask(const std::string& title, const std::string& text)
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
     eng::log("start: no message box (%s): %s: %s", SDL_GetError(), title.c_str(), text.c_str());
-    *config_.out << "message: " << title << ": " << text << std::endl;
+    printMessage(*config_.out, title, text);
     return StartChoice::Quit;
   }
   return pressed == 1 ? StartChoice::TryAgain : StartChoice::Quit;

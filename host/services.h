@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <iosfwd>
@@ -61,7 +62,9 @@ class HostServices {
 
   // Blocks until every unpack started so far has called back. When `stopAsked` turns true
   // first, the work is cancelled (an unpack stops between entries) and then waited for.
-  void waitForWorkers(const std::function<bool()>& stopAsked = {});
+  // At `until` the wait gives up and the work goes on (a caller with a bound on real time).
+  void waitForWorkers(const std::function<bool()>& stopAsked = {},
+                      std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
   // Stops a running unpack at its next read (it removes its staging folder and writes no
   // stamp), then waits for the workers. Every later unpack request is refused.
   void cancelWork();

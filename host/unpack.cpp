@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -11,11 +12,13 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -135,6 +138,39 @@ void forEachOnThreads(size_t count, unsigned threads, const std::atomic<bool>& s
   for (std::thread& t : pool) t.join();
 }
 
+// Who holds a lock on the open folder `fd`, as far as the kernel's lock table says: "another
+// copy of the game (PID N)", "PID N (NAME)", or "" when it does not say (a holder in another
+// PID namespace, no /proc).
+std::string lockHolder(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  char device[64];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  const auto table = eng::FileUtils::readFile("/proc/locks", {.quiet = true});
+  if (!table) return {};
+  const std::string text(table->begin(), table->end());
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    // "1: FLOCK  ADVISORY  WRITE 1234 00:2d:5678 0 EOF"
+    std::istringstream line(text.substr(at, end - at));
+    at = end + 1;
+    std::string number, kind, advisory, mode, where;
+    long pid = 0;
+    if (!(line >> number >> kind >> advisory >> mode >> pid >> where) || kind != "FLOCK" || where != device || pid <= 0 ||
+        pid == ::getpid())
+      continue;
+    const auto comm = eng::FileUtils::readFile("/proc/" + std::to_string(pid) + "/comm", {.quiet = true});
+    std::string name = comm ? std::string(comm->begin(), comm->end()) : std::string();
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    if (name == "velmora2") return "another copy of the game (PID " + std::to_string(pid) + ") is unpacking into it";
+    return "PID " + std::to_string(pid) + (name.empty() ? std::string() : " (" + name + ")") + " holds it";
+  }
+  return {};
+}
+
 // The directory's lock (flock on the directory itself, so it needs no file of its own and
 // works where nothing can be written), held for the whole unpack. Waiting can be cancelled.
 class DirectoryLock {
@@ -148,7 +184,13 @@ class DirectoryLock {
     bool said = false;
     while (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) break;   // no locking here: go on without
-      if (!said) eng::log("unpack: another copy of the game is unpacking into %s; waiting", dir.c_str());
+      if (!said) {
+        // Named only when the kernel says who it is: a guess would send the player after
+        // the wrong program.
+        const std::string holder = lockHolder(fd_);
+        eng::log("unpack: waiting for the lock on %s: %s", dir.c_str(),
+                 holder.empty() ? "another process holds it" : holder.c_str());
+      }
       said = true;
       if (cancel && cancel->load()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -205,8 +247,7 @@ class Unpacker {
     else if (file.fd >= 0)
       ::close(file.fd);
     std::error_code ec;
-    fs::create_directories(targetDir, ec);
-    const int madeError = ec.value();
+    const int madeError = eng::FileUtils::createDirectories(targetDir) ? 0 : errno;
     target_ = fs::weakly_canonical(fs::absolute(targetDir, ec), ec);
     if (ec || !fs::is_directory(target_))
       return failed(result, writeFailure(madeError ? madeError : EACCES), "cannot use the unpacking directory " + targetDir);
@@ -238,8 +279,10 @@ class Unpacker {
 
     std::vector<Planned> plan;
     if (!makePlan(za.get(), plan, result)) return result;
+    planBegin_ = plan.data();
 
     std::string stagingTemplate = (target_ / (std::string(kStagingPrefix) + "XXXXXX")).string();
+    crcs_.assign(plan.size(), 0);
     if (!mkdtemp(stagingTemplate.data()))
       return failed(result, writeFailure(errno), "cannot make a staging directory in " + target_.string() + ": " +
                                                      std::strerror(errno));
@@ -426,6 +469,7 @@ class Unpacker {
     if (!out.failure && zip_fclose(in.release()) != 0) out.fail(UnpackFailure::Damaged, "checksum or read error at the end");
     if (out.failure)
       return shared.fail(*out.failure, *out.failure == UnpackFailure::Cancelled ? out.why : "entry '" + p.rel + "': " + out.why);
+    crcs_[size_t(&p - planBegin_)] = out.crc;
     const uint64_t done = ++shared.files;
     if (options_.progress) options_.progress(done);
   }
@@ -544,8 +588,8 @@ class Unpacker {
     UnpackStamp stamp;
     stamp.archive = *id;
     stamp.archivePath = fs::absolute(archive).lexically_normal().string();
-    for (const Planned& p : plan)
-      if (!p.directory) stamp.files.push_back({p.rel, p.declared});
+    for (size_t i = 0; i < plan.size(); ++i)
+      if (!plan[i].directory) stamp.files.push_back({plan[i].rel, plan[i].declared, crcs_[i]});
     const std::string text = formatStamp(stamp);
     if (!eng::FileUtils::writeFileAtomic((target_ / kUnpackStamp).string(), text.data(), text.size()))
       return failed(result, writeFailure(errno), "cannot write the stamp in " + target_.string() + ": " + std::strerror(errno)),
@@ -554,12 +598,52 @@ class Unpacker {
   }
 
   const UnpackOptions& options_;
+  const Planned* planBegin_ = nullptr;
+  std::vector<uint32_t> crcs_;   // per planned entry, as its bytes were written
   std::string password_;
   fs::path target_;
   fs::path staging_;
 };
 
 }  // namespace
+
+namespace {
+
+enum class Folder { Private, Loosened, NotOurs };
+
+// Made when missing (0700), and kept the player's alone: a folder of ours that others could
+// list or lock is closed to them; one they could write into may hold anything, so its stamp
+// goes and the next unpack checks and writes every file again, as for a damaged cache.
+Folder makePrivate(const std::string& dir) {
+  eng::FileUtils::createDirectories(dir);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Folder::Private;   // the unpack says why
+  if (st.st_uid != ::geteuid()) return Folder::NotOurs;
+  if ((st.st_mode & 077) != 0) ::chmod(dir.c_str(), 0700);
+  if ((st.st_mode & 022) == 0) return Folder::Private;
+  ::unlink((fs::path(dir) / kUnpackStamp).c_str());
+  return Folder::Loosened;
+}
+
+}  // namespace
+
+std::string privateCacheFolder(const std::string& dir) {
+  const Folder folder = makePrivate(dir);
+  if (folder == Folder::Loosened)
+    eng::log("unpack: others could write into the cache folder %s; it is made private and unpacked again", dir.c_str());
+  if (folder != Folder::NotOurs) return dir;
+  // Another user's folder is theirs to lock, fill or change at will: one of our own instead,
+  // beside it, else under the temporary folder.
+  std::string own = dir + ".uid-" + std::to_string(::geteuid());
+  if (makePrivate(own) == Folder::NotOurs || !fs::is_directory(own)) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/velmora2-cache-XXXXXX";
+    own = ::mkdtemp(pattern.data()) ? pattern : dir;
+  }
+  eng::log("unpack: the cache folder %s belongs to another user; the game's files are unpacked into %s instead",
+           dir.c_str(), own.c_str());
+  return own;
+}
 
 std::optional<std::string> checkEntryName(const std::string& name, std::string* why) {
   auto refuse = [why](const char* reason) -> std::optional<std::string> {

@@ -66,6 +66,12 @@ UnpackResult unpackArchive(const std::string& archive, const std::string& target
 // `why` says what is wrong. A directory entry keeps its trailing '/'.
 std::optional<std::string> checkEntryName(const std::string& name, std::string* why = nullptr);
 
+// The cache folder to unpack into: `dir` itself, made when missing and kept the player's alone
+// (0700), unless another user owns it; then a private one of this user's (`dir`.uid-N beside
+// it, else a fresh one under $TMPDIR), with a log line. A folder of ours that others could
+// write into is made private and loses its stamp, so it is unpacked again.
+std::string privateCacheFolder(const std::string& dir);
+
 // The unpacker's own names inside the unpacking directory.
 inline constexpr const char* kUnpackStamp = ".velmora-unpacked";
 inline constexpr const char* kStagingPrefix = ".unpack-";

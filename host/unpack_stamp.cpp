@@ -4,7 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <sstream>
 
@@ -113,7 +120,14 @@ std::string formatStamp(const UnpackStamp& stamp) {
       << "archive-mtime-ns " << stamp.archive.mtimeNs << "\n"
       << "archive-directory-fnv1a " << hash << "\n"
       << "archive-path " << stamp.archivePath << "\n";
-  for (const UnpackStamp::File& f : stamp.files) out << "file " << f.size << " " << f.name << "\n";
+  for (const UnpackStamp::File& f : stamp.files) {
+    out << "file " << f.size << " " << f.name << "\n";
+    if (f.crc) {
+      char crc[9];
+      std::snprintf(crc, sizeof crc, "%08x", unsigned(*f.crc));
+      out << "crc32 " << crc << "\n";   // of the file on the line before
+    }
+  }
   return out.str();
 }
 
@@ -148,6 +162,11 @@ std::optional<UnpackStamp> parseStamp(const std::string& text, uint64_t maxFiles
       f.name = *name;
       if (stamp.files.size() >= maxFiles) return std::nullopt;
       stamp.files.push_back(std::move(f));
+    } else if (key == "crc32") {
+      if (stamp.files.empty() || stamp.files.back().crc || value.size() != 8 ||
+          value.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::nullopt;
+      stamp.files.back().crc = uint32_t(std::stoul(value, nullptr, 16));
     } else {
       return std::nullopt;
     }
@@ -156,7 +175,8 @@ std::optional<UnpackStamp> parseStamp(const std::string& text, uint64_t maxFiles
   return stamp;
 }
 
-bool stampedFilesIntact(const UnpackStamp& stamp, const std::string& dir, std::string* why) {
+bool stampedFilesIntact(const UnpackStamp& stamp, const std::string& dir, std::string* why, unsigned threads) {
+  // Sizes first: a missing or truncated file is told without reading a byte.
   for (const UnpackStamp::File& f : stamp.files) {
     struct stat st {};
     const std::string path = dir + "/" + f.name;
@@ -164,8 +184,44 @@ bool stampedFilesIntact(const UnpackStamp& stamp, const std::string& dir, std::s
       if (why) *why = f.name + (::lstat(path.c_str(), &st) != 0 ? " is missing" : " is not as it was unpacked");
       return false;
     }
+    if (!f.crc) {
+      if (why) *why = "the stamp has no checksum for " + f.name;
+      return false;
+    }
   }
-  return true;
+  // Then every byte: a file changed at its own size (bit rot, another program) is not the
+  // archive's. CRC-32 reads at memory speed, a few milliseconds for the whole pack.
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  threads = std::max(1u, std::min<unsigned>(threads, unsigned(std::max<size_t>(stamp.files.size(), 1))));
+  std::atomic<size_t> next{0};
+  std::atomic<bool> bad{false};
+  std::mutex whyMutex;
+  auto check = [&] {
+    std::vector<uint8_t> buffer(1 << 16);
+    for (size_t i = next++; i < stamp.files.size() && !bad; i = next++) {
+      const UnpackStamp::File& f = stamp.files[i];
+      const int fd = ::open((dir + "/" + f.name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      uLong crc = ::crc32(0, nullptr, 0);
+      uint64_t total = 0;
+      bool ok = fd >= 0;
+      for (ssize_t n = 0; ok && (n = ::read(fd, buffer.data(), buffer.size())) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) crc = ::crc32(crc, buffer.data(), uInt(n)), total += uint64_t(n);
+      }
+      if (fd >= 0) ::close(fd);
+      if (ok && total == f.size && uint32_t(crc) == *f.crc) continue;
+      if (!bad.exchange(true) && why) {
+        std::lock_guard<std::mutex> lock(whyMutex);
+        *why = f.name + " is not as it was unpacked (its bytes changed)";
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(check);
+  check();
+  for (std::thread& t : pool) t.join();
+  return !bad;
 }
 
 }  // namespace host

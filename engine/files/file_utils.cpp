@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,12 +80,16 @@ int renameNoReplace(const char* from, const char* to) {
 }
 
 // A fresh temporary beside `path`, created exclusively with mode 0666 so that the umask
-// decides a new file's permissions as it would for any other file the player makes.
+// decides a new file's permissions as it would for any other file the player makes. It is
+// locked (flock) from its first moment until it has its final name: a PID says nothing
+// across PID namespaces (two sandboxed copies sharing a data folder), a lock does, so the
+// start-up sweep can tell a live writer's temporary from an abandoned one.
 int createTemporary(const std::string& path, std::string& temp) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);   // nobody else has it open yet
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -200,15 +205,13 @@ FileUtils::WriteStatus FileUtils::writeFile(const std::string& path, const void*
   if (exists) ::fchmod(fd, st.st_mode & 07777);
   bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
   int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
+  // Renamed while still open, so its lock holds until the temporary's name is gone.
   if (ok) {
     ok = (mode == WriteMode::CreateNew ? renameNoReplace(temp.c_str(), path.c_str())
                                        : ::rename(temp.c_str(), path.c_str())) == 0;
     error = errno;
   }
+  ::close(fd);   // after a good fsync a close has nothing left to report
   if (!ok) {
     ::unlink(temp.c_str());
     if (mode == WriteMode::CreateNew && error == EEXIST) return failWith(WriteStatus::Exists, error);
@@ -298,7 +301,13 @@ size_t FileUtils::removeStaleTemporaries(const std::string& dir, const std::func
     struct stat st {};
     const std::string path = folder + name;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (::unlink(path.c_str()) == 0) ++removed;
+    // A writer of another PID namespace looks dead to kill(), but holds the lock while it
+    // writes. A temporary whose lock cannot be had is a live writer's: it stays.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (abandoned && ::unlink(path.c_str()) == 0) ++removed;
+    ::close(fd);
   }
   ::closedir(d);
   if (removed > 0) log("files: removed %zu temporary file(s) that a killed run left in %s", removed, dir.c_str());
@@ -306,8 +315,18 @@ size_t FileUtils::removeStaleTemporaries(const std::string& dir, const std::func
 }
 
 bool FileUtils::createDirectories(const std::string& dir) {
+  // Each missing folder is made 0700, as the base-directory rules ask: nobody else can list
+  // what the player keeps, lock the folder or fill it. Folders that exist stay as they are.
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return !dir.empty();
+  std::string made;
+  size_t at = 0;
+  while (at != std::string::npos) {
+    at = dir.find('/', at + 1);
+    made = dir.substr(0, at);
+    if (made.empty() || made == "/") continue;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) break;
+  }
   return std::filesystem::is_directory(dir, ec);
 }
 

@@ -67,6 +67,8 @@ class FileUtils {
   // Renames a regular file at `path` to the first free name of path + suffix, path + suffix
   // + ".1", ".2", ..., never over anything. Returns the new name, or "" (with a log line).
   static std::string moveAside(const std::string& path, const std::string& suffix);
+  // Makes each missing folder of `dir` with mode 0700 (the player's alone); true when `dir`
+  // is a folder afterwards.
   static bool createDirectories(const std::string& dir);
 
   // A writer killed between its temporary and the rename leaves NAME.tmp-PID-N for good.

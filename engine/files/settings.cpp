@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,10 @@ namespace {
 
 constexpr const char* kRoot = "userDefaultRoot";
 constexpr const char* kDamagedSuffix = ".damaged";
+// The game's own file holds a dozen entries, a few hundred bytes. Parsed, a file costs many
+// times its size (a 99 MB one lifted the start's peak to 454 MB), so one past a mebibyte is
+// nothing the game wrote: it is kept aside as a damaged file is, before a byte is parsed.
+constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
 
 std::string formatFloat(float v) {
   char buffer[32];
@@ -54,7 +59,17 @@ Settings::Settings(std::string path) : path_(std::move(path)) {
   if (::lstat(path_.c_str(), &st) != 0) return;   // no file yet: defaults, silently
   if (S_ISLNK(st.st_mode))
     log("settings: %s is a symbolic link: read through it, but never replaced or written through", path_.c_str());
-  const auto bytes = FileUtils::readFile(path_);
+  FileReadOptions options;
+  options.maxBytes = kMaxSettingsBytes;
+  options.quiet = true;
+  const auto bytes = FileUtils::readFile(path_, options);
+  if (!bytes && errno == EFBIG) {
+    log("settings: %s is larger than %zu bytes, more than the game ever writes; using defaults, and the file is "
+        "kept as %s%s before the next save",
+        path_.c_str(), kMaxSettingsBytes, path_.c_str(), kDamagedSuffix);
+    damaged_ = true;
+    return;
+  }
   if (!bytes) {
     log("settings: cannot read %s; using defaults, and the file is kept as %s%s before the next save",
         path_.c_str(), path_.c_str(), kDamagedSuffix);

@@ -5,7 +5,8 @@
 // at all logs one line and the store starts from defaults; the next flush first moves that
 // file aside (UserDefault.xml.damaged, or .damaged.1, .damaged.2, ... when taken) and never
 // writes over it. A symbolic link at the file's name is read through but never replaced or
-// written through (the atomic write refuses it): a link may point anywhere.
+// written through (the atomic write refuses it): a link may point anywhere. A file larger
+// than 1 MiB (the game's own is a few hundred bytes) counts as one that cannot be read.
 // Depends on: base, file_utils, pugixml.
 #pragma once
 

@@ -212,7 +212,7 @@ TEST_P(Signals, StopARunWhoseUnpackIsStillGoing) {
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   Child child(args(archive, "wait 86400\n"));
   ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.waitFor(1, "another copy of the game is unpacking", std::chrono::seconds(120))) << child.seen(1);
+  ASSERT_TRUE(child.waitFor(1, "unpack: waiting for the lock on", std::chrono::seconds(120))) << child.seen(1);
   child.signal(GetParam());
   EXPECT_TRUE(child.waitFor(1, "stopped by signal " + std::to_string(GetParam()), std::chrono::seconds(1)))
       << "the wait for the lock outlasts the signal:\n" << child.seen(1);
@@ -250,7 +250,7 @@ class PlayerFilesRun : public StartRun {
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     child = spawn();
     ASSERT_TRUE(child->started());
-    const bool paused = child->waitFor(1, "another copy of the game is unpacking", std::chrono::seconds(120));
+    const bool paused = child->waitFor(1, "unpack: waiting for the lock on", std::chrono::seconds(120));
     if (paused) plant();
     ::close(lock);
     ASSERT_TRUE(paused) << child->seen(1);

@@ -235,15 +235,20 @@ TEST_F(Stamp, ASecondUnpackOfTheSameArchiveWritesNothing) {
   ASSERT_TRUE(first.ok) << first.error;
   EXPECT_FALSE(first.fromCache);
   ASSERT_FALSE(stampText().empty());
-  // Same size, other bytes: a rewrite would put "picture" back.
-  std::ofstream(target_ / "Resources/x.png", std::ios::trunc) << "PICTURE";
+  // A rewrite renames a new file into place: another inode. (A file changed at its own size
+  // is no longer the archive's and is unpacked again: see test_hostile_host.cpp.)
+  struct stat before {};
+  ASSERT_EQ(::stat((target_ / "Resources/x.png").c_str(), &before), 0);
   const auto stampTime = fs::last_write_time(target_ / host::kUnpackStamp);
   const host::UnpackResult second = unpack();
   ASSERT_TRUE(second.ok) << second.error;
   EXPECT_TRUE(second.fromCache);
   EXPECT_EQ(second.files, 3u);
   EXPECT_EQ(second.bytes, first.bytes);
-  EXPECT_EQ(testsupport::readFile(target_ / "Resources/x.png"), "PICTURE");
+  struct stat after {};
+  ASSERT_EQ(::stat((target_ / "Resources/x.png").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(testsupport::readFile(target_ / "Resources/x.png"), "picture");
   EXPECT_EQ(fs::last_write_time(target_ / host::kUnpackStamp), stampTime);
 }
 
