@@ -5,9 +5,11 @@
 // gap, a half picture or stray text. The frame keeps its title off the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "pack_image.h"
 
@@ -25,12 +27,20 @@ int maxChannelGap(const uint8_t* a, const uint8_t* b) {
   return gap;
 }
 
-// A row is plain when every pixel is within `tolerance` of the row's first pixel.
+// A row is plain when its pixels are within `tolerance` of the row's median colour, but for
+// at most one in a hundred: the pack's pictures are palette-dithered, which scatters single
+// pixels, while a line of text or a picture's edge crossing the row moves far more of them.
 bool plainRow(const Image& img, int y, int tolerance) {
-  const uint8_t* ref = img.at(0, y);
-  for (int x = 0; x < img.w; ++x)
-    if (maxChannelGap(img.at(x, y), ref) > tolerance) return false;
-  return true;
+  uint8_t ref[3];
+  for (int c = 0; c < 3; ++c) {
+    std::vector<uint8_t> channel(size_t(img.w));
+    for (int x = 0; x < img.w; ++x) channel[size_t(x)] = img.at(x, y)[c];
+    std::nth_element(channel.begin(), channel.begin() + img.w / 2, channel.end());
+    ref[c] = channel[size_t(img.w / 2)];
+  }
+  int stray = 0;
+  for (int x = 0; x < img.w; ++x) stray += maxChannelGap(img.at(x, y), ref) > tolerance;
+  return stray * 100 <= img.w;
 }
 
 std::string pageName(bool hindi, int n) {
@@ -58,10 +68,11 @@ TEST(StoryPages, TheWindowHoldsTheWholePageAndBelowItIsPlainBorder) {
       SCOPED_TRACE(pageName(hindi, n));
       const Image& img = load(pageName(hindi, n));
       ASSERT_EQ(img.h, kStep);
-      // Below the window: nothing but the parchment and its faint pattern (text and
-      // pictures differ from it by far more).
+      // Below the window: nothing but the parchment and its faint pattern, whose flowers
+      // stand up to 35 levels off it once the page is in a palette (text and pictures differ
+      // from it by far more).
       int busyBelow = 0;
-      for (int y = kWindow; y < img.h; ++y) busyBelow += !plainRow(img, y, 28);
+      for (int y = kWindow; y < img.h; ++y) busyBelow += !plainRow(img, y, 40);
       EXPECT_EQ(busyBelow, 0) << "rows below the window with something on them";
       // Within it the text (dark ink) above the picture, the picture, and the page number in
       // gold below the picture, all clear of the window's bottom edge.
