@@ -81,16 +81,28 @@ TEST_F(Splash, TheLoadingLineLiesClearOfTheCouple) {
   ASSERT_LT(x0, x1);
   ASSERT_LT(y0, y1);
   auto at = [&](int x, int y) { return &picture.rgba[(size_t(y) * picture.width + x) * 4]; };
+  // The picture is palette-dithered: single pixels stray by up to ~32 levels in a smooth
+  // glow. An edge is measured between the means of neighbouring 3 x 3 blocks, which the
+  // dither's scatter averages out of and an outline (a foot, a hem) does not.
+  auto mean = [&](int cx, int cy, int c) {
+    int sum = 0;
+    for (int y = cy - 1; y <= cy + 1; ++y)
+      for (int x = cx - 1; x <= cx + 1; ++x)
+        sum += at(std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1))[c];
+    return sum / 9;
+  };
   int sharpest = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       for (int c = 0; c < 3; ++c) {
-        sharpest = std::max(sharpest, std::abs(int(at(x, y)[c]) - int(at(x + 1, y)[c])));
-        sharpest = std::max(sharpest, std::abs(int(at(x, y)[c]) - int(at(x, y + 1)[c])));
+        const int here = mean(x, y, c);
+        sharpest = std::max(sharpest, std::abs(here - mean(std::min(x + 3, picture.width - 1), y, c)));
+        sharpest = std::max(sharpest, std::abs(here - mean(x, std::min(y + 3, picture.height - 1), c)));
       }
     }
   }
-  EXPECT_LE(sharpest, 24) << "an edge under the words, in (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+  // The glow under the words changes by at most ~25 a block; the couple's outline by ~150.
+  EXPECT_LE(sharpest, 40) << "an edge under the words, in (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
 }
 
 TEST_F(Splash, AsksForTheUnpackOnceAfterOneAndAHalfSecondsWithTheBuildPassword) {
