@@ -107,6 +107,7 @@ bool HostRuntime::boot() {
   // ships beside the archive, as a phone app bundles it.
   ec.bundlePath = bundleFolderFor(options_.archive);
   engine_ = std::make_unique<eng::Engine>(ec);
+  reads_.attach(engine_->files());
 
   velmoraApp()->applicationDidFinishLaunching();
   return true;
@@ -152,6 +153,7 @@ void HostRuntime::frame() {
   if (stopping() || !director.isAnimating()) return;
   step();
   draw();
+  reads_.endStep(director);
   window_->swapBuffers();
 }
 

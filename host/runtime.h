@@ -14,6 +14,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/image.h"
 #include "host/cli.h"
+#include "host/file_reads.h"
 #include "host/frame_clock.h"
 #include "host/player.h"
 #include "host/recorder.h"
@@ -52,6 +53,7 @@ class HostRuntime : public PlayerTarget {
   std::string runningSceneName() const override;
   void deliverScaleRatio(float ratio) override;            // recorded when recording
   eng::FramePlacement framePlacement() const override { return window_->placement(); }
+  const FileReadLog* fileReads() const override { return &reads_; }
 
   // From here on every touch and scale change goes to `out` as a player script; finished by
   // finishRecording() with the frames up to then and what the session ended on.
@@ -89,6 +91,7 @@ class HostRuntime : public PlayerTarget {
   // the frame it lands in does not depend on real time: set for scripts and recordings.
   bool holdHostWork_ = false;
   std::unique_ptr<SessionRecorder> recorder_;
+  FileReadLog reads_;   // declared last: detached before the engine it watches goes
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
