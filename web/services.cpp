@@ -59,6 +59,23 @@ EM_JS(void, velmora_show_note, (const char* title, const char* text), {
   note.velmoraTimer = setTimeout(() => { note.hidden = true; }, 4000);
 });
 
+// How far a scene's packs are (the page's loader, shell.html): 1 ready, 0 to 1 on the way,
+// below 0 failed. A page without the loader has everything.
+EM_JS(float, velmora_pack_progress, (const char* scene), {
+  const packs = Module['velmoraPacks'];
+  return packs ? packs.progress(UTF8ToString(scene)) : 1;
+});
+
+EM_JS(void, velmora_pack_request, (const char* scene), {
+  const packs = Module['velmoraPacks'];
+  if (packs) packs.request(UTF8ToString(scene));
+});
+
+std::string sceneArgument(const std::vector<HostValue>& args) {
+  const std::string* scene = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
+  return scene ? *scene : std::string();
+}
+
 // Runs `work` on the main thread at the next step, as the game expects its callbacks.
 void atNextStep(std::function<void()> work) {
   if (eng::Engine* engine = eng::Engine::tryGet())
@@ -95,6 +112,18 @@ void WebServices::registerAll() {
   h.moreButton = &more_;
   h.where = "in the browser";
   host::registerHostMethods(std::move(h));
+  // The pictures and sounds of each activity arrive after start, as the page fetches them.
+  hostRegistry().registerMethod(hostmethod::kScenePackProgress.name, hostmethod::kScenePackProgress.signature,
+                                [](const std::vector<HostValue>& args) {
+                                  return HostValue{velmora_pack_progress(sceneArgument(args).c_str())};
+                                });
+  hostRegistry().registerMethod(hostmethod::kRequestScenePack.name, hostmethod::kRequestScenePack.signature,
+                                [](const std::vector<HostValue>& args) {
+                                  const std::string scene = sceneArgument(args);
+                                  eng::log("packs: %s asked for", scene.c_str());
+                                  velmora_pack_request(scene.c_str());
+                                  return HostValue{};
+                                });
 }
 
 bool WebServices::packInPlace() const {
