@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dressup/DressupView.h"
+#include "engine/base/log.h"
 #include "engine/scene/actions.h"
 #include "doli/DoliDecor.h"
 #include "engine/scene/engine.h"
@@ -52,6 +53,7 @@ static_assert(std::size(kButtons) == LevelScreen::kButtonCount);
 
 constexpr float kPackLineSize = 26.f;   // design points
 constexpr float kPackLineMargin = 12.f;
+float lineSize(float sy) { return kPackLineSize * sy; }
 
 void playEffect(const std::string& name, bool loop = false) {
   eng::Engine::get().audio().playEffect(name, loop, 1.f, 0.f, 1.f);
@@ -122,14 +124,14 @@ void LevelScreen::init() {
   schedule([this](float e) { RandomSound(e); }, 6.0f, "RandomSound");
 
   // The line under an activity whose pictures are still on their way (a browser fetches them
-  // after the main screen shows); a dark copy a little below and to the right keeps it
-  // readable over the painted map.
-  const float lineSize = kPackLineSize * sy_;
-  packShadow_ = eng::Label::createWithSystemFont("", "Arial", lineSize);
-  packShadow_->setTextColor({40, 8, 24, 255});
-  packShadow_->setVisible(false);
-  addChild(packShadow_, 10000);
-  packLine_ = eng::Label::createWithSystemFont("", "Arial", lineSize);
+  // after the main screen shows), light on a dark band so it reads over the painted map. The
+  // band is a plain texture of one colour, stretched to the line.
+  eng::Image band{2, 2, {}};
+  for (int i = 0; i < 4; ++i) band.rgba.insert(band.rgba.end(), {58, 16, 40, 210});
+  packBack_ = eng::Sprite::createWithTexture(eng::Texture2D::fromImage(band));
+  packBack_->setVisible(false);
+  addChild(packBack_, 10000);
+  packLine_ = eng::Label::createWithSystemFont("", "Arial", lineSize(sy_));
   packLine_->setTextColor({255, 244, 216, 255});
   packLine_->setVisible(false);
   addChild(packLine_, 10001);
@@ -193,7 +195,7 @@ void LevelScreen::open(Button b) {
     waiting_ = kButtonCount;
     unschedule("PackProgress");
     packLine_->setVisible(false);
-    packShadow_->setVisible(false);
+    packBack_->setVisible(false);
   }
   flow::setTouchEnabled(false);
   button->setOpacity(250);
@@ -227,8 +229,8 @@ void LevelScreen::PackProgress(float) {
 
 void LevelScreen::showPackLine(Button b, const std::string& text) {
   if (packLine_->getString() != text) {
+    eng::log("map: %s", text.c_str());
     packLine_->setString(text);
-    packShadow_->setString(text);
   }
   // Under the button, kept inside the window.
   const eng::Sprite* button = buttons_[b].get();
@@ -242,16 +244,18 @@ void LevelScreen::showPackLine(Button b, const std::string& text) {
   const eng::Size drawn = packLine_->getContentSize();
   const float fit = drawn.width > 0.f ? std::min(1.f, (win.width - 2.f * margin) / drawn.width) : 1.f;
   packLine_->setScale(fit);
-  packShadow_->setScale(fit);
   const eng::Size size{drawn.width * fit, drawn.height * fit};
   const float half = size.width / 2.f;
   const float x = std::clamp(box.midX(), margin + half, std::max(margin + half, win.width - margin - half));
   float y = box.minY() - margin - size.height / 2.f;
   if (y - size.height / 2.f < margin) y = box.maxY() + margin + size.height / 2.f;
   packLine_->setPosition({x, y});
-  packShadow_->setPosition({x + 2.f * sy_, y - 2.f * sy_});
+  // The band reaches a little past the text on each side.
+  const float pad = 0.4f * lineSize(sy_);
+  packBack_->setPosition({x, y});
+  packBack_->setScale((size.width + 2.f * pad) / 2.f, (size.height + pad) / 2.f);
   packLine_->setVisible(true);
-  packShadow_->setVisible(true);
+  packBack_->setVisible(true);
 }
 
 void LevelScreen::ChangeScreen(int target) {

@@ -33,6 +33,7 @@ class LevelScreen : public eng::Layer {
   // the line that shows how far they are, or that they could not be fetched.
   int waitingFor() const { return waiting_; }
   eng::Label* packLine() const { return packLine_.get(); }
+  eng::Sprite* packBand() const { return packBack_.get(); }
   void PackProgress(float elapsed);
   eng::ParticleSystem* fountain() const { return fountain_.get(); }
   eng::ParticleSystem* fire() const { return fire_.get(); }
@@ -50,7 +51,8 @@ class LevelScreen : public eng::Layer {
   eng::Vec2 lastTouch_;
   int waiting_ = kButtonCount;
   bool waitFailed_ = false;
-  std::shared_ptr<eng::Label> packLine_, packShadow_;
+  std::shared_ptr<eng::Label> packLine_;
+  eng::SpritePtr packBack_;   // the line's dark band
 
   void open(Button b);
   void showPackLine(Button b, const std::string& text);

@@ -411,6 +411,14 @@ TEST_F(MapPacks, ATapOnAnActivityStillOnItsWayShowsItsProgressThenOpensIt) {
   EXPECT_LT(line.maxY(), button->getPosition().y);
   EXPECT_NEAR(line.midX(), button->getPosition().x, button->getContentSize().width * sx());
   EXPECT_GE(line.minX(), 0.f);
+  // On its dark band, which lies behind it and holds the whole line.
+  const eng::Rect band = map_->packBand()->getBoundingBox();
+  EXPECT_TRUE(map_->packBand()->isVisible());
+  EXPECT_LT(map_->packBand()->getLocalZOrder(), map_->packLine()->getLocalZOrder());
+  EXPECT_LE(band.minX(), line.minX());
+  EXPECT_GE(band.maxX(), line.maxX());
+  EXPECT_LE(band.minY(), line.minY());
+  EXPECT_GE(band.maxY(), line.maxY());
   EXPECT_TRUE(director().getTouchDispatcher().isEnabled()) << "the map stays usable meanwhile";
   EXPECT_EQ(map_->button(B::MakeUp)->getOpacity(), 255);
 
@@ -425,6 +433,7 @@ TEST_F(MapPacks, ATapOnAnActivityStillOnItsWayShowsItsProgressThenOpensIt) {
   progress_ = 1.f;
   step();
   EXPECT_FALSE(map_->packLine()->isVisible());
+  EXPECT_FALSE(map_->packBand()->isVisible());
   EXPECT_EQ(map_->button(B::MakeUp)->getOpacity(), 250) << "then it is the ordinary tap";
   EXPECT_FALSE(director().getTouchDispatcher().isEnabled());
   stepSeconds(2.f);
