@@ -127,3 +127,26 @@ test('a tap on a pack that is in opens at once, as on the desktop', async (t) =>
   await waitScene(page, 'StoryView', 5000);
   assert.deepEqual(page.velmoraLog.filter((l) => /^map: /.test(l)), [], 'no line for a pack that was in');
 });
+
+test('a start pack that cannot be fetched says so on the page, and a tap tries again', async (t) => {
+  let failing = true;
+  const server = await serve(where.page, { fail: (rel) => (failing && /^\/pack-start\./.test(rel) ? 500 : 0) });
+  const browser = await launch();
+  t.after(async () => { await browser.close(); await server.close(); });
+  const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  watchConsole(page);
+  await page.goto(server.url);
+  const line = page.locator('#failed');
+  await line.waitFor({ state: 'visible', timeout: 60000 });
+  assert.match(await line.textContent(), /could not be loaded.*tap to try again/i);
+  assert.notEqual(await page.evaluate(() => Module.velmoraReady), true, 'the game waits');
+  await shot(page, 'page-failed-768x1024.png');
+
+  failing = false;
+  await page.mouse.click(384, 512);
+  await waitReady(page);
+  await waitScene(page, 'MainScreen', 60000);
+  assert.equal(await line.isHidden(), true);
+  assert.equal(server.sent.filter(([rel]) => /^\/pack-start\./.test(rel)).length, 1, 'fetched once it could be');
+});
