@@ -4,8 +4,10 @@
 The pack folder's files are shared out by what each scene of the demo tour opened
 (web/scene-files.txt, written by the headless player's `dump reads`):
 
-  * a file the splash, the main screen or the map reads, or that most activities read (five
-    of the seven or more: the settings menu and its sounds), is in the start pack;
+  * a file the splash reads is in the boot pack, the least the game starts with;
+  * a file the main screen or the map reads, or that most activities read (five of the seven
+    or more: the settings menu and its sounds), is in the start pack, which comes while the
+    splash shows;
   * any other file read by activities is in the pack of the first of them in the map's order,
     and each later one waits for that pack too;
   * a file the tour never opened follows the files whose names differ from its own only in
@@ -28,7 +30,8 @@ import sys
 
 # In the map's order, which is the order the packs are fetched in.
 PACKS = [
-    ("start", ["testSplash", "MainScreen", "LevelScreen"]),
+    ("boot", ["testSplash"]),
+    ("start", ["MainScreen", "LevelScreen"]),
     ("story", ["StoryView"]),
     ("makeup", ["MakeUpView"]),
     ("dressup", ["DressupView"]),
@@ -65,7 +68,8 @@ def share_out(files, reads):
     unknown = sorted(set(reads) - set(pack_of_scene))
     if unknown:
         raise SystemExit("packs: scenes with no pack: " + ", ".join(unknown))
-    activities = [pack for pack, _ in PACKS[1:]]
+    first_packs = ["boot", "start"]   # in before any activity opens
+    activities = [pack for pack, _ in PACKS if pack not in first_packs]
     order = {pack: i for i, (pack, _) in enumerate(PACKS)}
 
     users = {}   # name -> packs whose scenes read it
@@ -80,7 +84,11 @@ def share_out(files, reads):
     needs = {pack: set() for pack, _ in PACKS}
     for name in sorted(files):
         packs = users.get(name) or by_pattern.get(pattern(name)) or {"start"}
-        if "start" in packs or len([p for p in packs if p in activities]) >= MOST_ACTIVITIES:
+        early = [p for p in first_packs if p in packs]
+        if early:
+            contents[early[0]].append(name)
+            continue
+        if len([p for p in packs if p in activities]) >= MOST_ACTIVITIES:
             contents["start"].append(name)
             continue
         first = min(packs, key=order.get)
@@ -98,8 +106,12 @@ def share_out(files, reads):
                 seen.add(p)
                 todo.extend(needs[p])
         chain[pack] = sorted(seen, key=order.get)
-    # Every scene needs the start pack; it is always fetched first.
-    scenes = {scene: ["start"] + [p for p in chain[pack] if p != "start"] for pack, names in PACKS for scene in names}
+    # The splash needs the boot pack; every other scene the start pack too, always fetched first.
+    scenes = {}
+    for pack, names in PACKS:
+        early = ["boot"] if pack == "boot" else first_packs
+        for scene in names:
+            scenes[scene] = early + [p for p in chain[pack] if p not in first_packs]
     return contents, chain, scenes
 
 

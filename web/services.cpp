@@ -71,6 +71,15 @@ EM_JS(void, velmora_pack_request, (const char* scene), {
   if (packs) packs.request(UTF8ToString(scene));
 });
 
+EM_JS(int, velmora_start_pack_ready, (), {
+  const packs = Module['velmoraPacks'];
+  return !packs || packs.startReady() ? 1 : 0;
+});
+
+EM_JS(void, velmora_when_start_pack, (), {
+  Module['velmoraPacks'].whenStarted().then(() => Module['ccall']('velmora_start_pack_in', null, [], []));
+});
+
 std::string sceneArgument(const std::vector<HostValue>& args) {
   const std::string* scene = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
   return scene ? *scene : std::string();
@@ -93,18 +102,30 @@ std::string pictureName(int n) {
 
 }  // namespace
 
-WebServices::WebServices(ServicesConfig config) : config_(std::move(config)) {}
+namespace {
+WebServices* gServices = nullptr;   // the page's one set, for the start pack's arrival
+}  // namespace
 
-WebServices::~WebServices() { hostRegistry().clear(); }
+WebServices::WebServices(ServicesConfig config) : config_(std::move(config)) { gServices = this; }
+
+WebServices::~WebServices() {
+  hostRegistry().clear();
+  if (gServices == this) gServices = nullptr;
+}
 
 void WebServices::registerAll() {
   host::HostMethodHandlers h;
   h.cachePath = [this] { return config_.cacheDir; };
-  // The archive is a desktop concern: the page brought the files themselves.
+  // The archive is a desktop concern: the page brings the files itself, and the splash's
+  // unpack is the start pack coming in (at once when it is in already, as with a script,
+  // whose frames never wait on the page).
   h.unzip = [this](const std::string&) {
-    const bool ok = packInPlace();
-    eng::log("unpack: %s", ok ? "the asset pack is in place" : "the asset pack is missing");
-    NativeInterface::nativeUnzipCallBack(ok);
+    if (velmora_start_pack_ready()) {
+      reportUnpack();
+      return;
+    }
+    eng::log("unpack: waiting for the start pack");
+    velmora_when_start_pack();
   };
   h.saveToGallery = [this] { saveToGallery(); };
   h.share = [this] { share(); };
@@ -124,6 +145,12 @@ void WebServices::registerAll() {
                                   velmora_pack_request(scene.c_str());
                                   return HostValue{};
                                 });
+}
+
+void WebServices::reportUnpack() {
+  const bool ok = packInPlace();
+  eng::log("unpack: %s", ok ? "the asset pack is in place" : "the asset pack is missing");
+  NativeInterface::nativeUnzipCallBack(ok);
 }
 
 bool WebServices::packInPlace() const {
@@ -160,3 +187,8 @@ void WebServices::share() {
 }
 
 }  // namespace web
+
+// The page calls this once the start pack is in (shell.html).
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_start_pack_in() {
+  if (web::gServices) web::gServices->reportUnpack();
+}

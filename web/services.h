@@ -27,6 +27,8 @@ class WebServices {
   host::MoreButton& moreButton() { return more_; }
   // "message: TITLE: TEXT" on the console, and a note over the canvas for a few seconds.
   void message(const std::string& title, const std::string& text);
+  // The splash's unpack answered: the start pack is in place (or, should it not be, missing).
+  void reportUnpack();
 
  private:
   bool packInPlace() const;

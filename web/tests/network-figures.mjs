@@ -17,7 +17,7 @@ const shots = process.env.VELMORA_FIGURES_SHOTS;
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
 const MB = (bytes) => (bytes / 1e6).toFixed(2);
 // An activity's pack, fetched only once the main screen shows.
-const activityPack = (rel) => /^\/pack-(?!start\.)[a-z]+\./.test(rel);
+const activityPack = (rel) => /^\/pack-(?!boot\.|start\.)[a-z]+\./.test(rel);
 
 async function untilScene(page, name, timeout) {
   await waitScene(page, name, timeout);

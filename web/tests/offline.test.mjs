@@ -119,7 +119,7 @@ test('Chromium finds the page installable; after one visit it starts and plays o
   const stored = await page.evaluate(async (b) => (await (await caches.open('velmora2-' + b)).keys())
     .map((r) => new URL(r.url).pathname).sort(), build);
   const packFiles = await page.evaluate(() => Module.velmoraPacks.list.map((p) => '/' + p.file));
-  assert.equal(packFiles.length, 8, 'the start pack and one per activity');
+  assert.equal(packFiles.length, 9, 'the boot and start packs and one per activity');
   for (const file of ['/', `/index.${build}.js`, `/index.${build}.wasm`, `/index.${build}.data`, '/manifest.webmanifest',
     '/icons/velmora2-192.png', '/icons/velmora2-512.png', ...packFiles]) assert.ok(stored.includes(file), `${file} in ${stored}`);
   for (const file of packFiles) assert.match(file, /^\/pack-[a-z]+\.[0-9a-f]{16}\.data$/, 'named by its content');

@@ -49,6 +49,7 @@ test('on Slow 4G the main screen needs the start pack only, and a tap on the mak
   await toMap(page);
   const fetched = server.sent.map(([rel]) => rel);
   assert.ok(fetched.some((r) => /^\/pack-start\./.test(r)), fetched.join(' '));
+  assert.ok(fetched.some((r) => /^\/pack-boot\./.test(r)), fetched.join(' '));
 
   assert.ok((await progress(page, 'MakeUpView')) < 1, 'the make-up\'s pack is not in yet');
   await tap(page, ...MAKEUP);
@@ -128,7 +129,7 @@ test('a tap on a pack that is in opens at once, as on the desktop', async (t) =>
   assert.deepEqual(page.velmoraLog.filter((l) => /^map: /.test(l)), [], 'no line for a pack that was in');
 });
 
-test('a start pack that cannot be fetched says so on the page, and a tap tries again', async (t) => {
+test('a start pack that cannot be fetched says so over the splash, and a tap tries again', async (t) => {
   let failing = true;
   const server = await serve(where.page, { fail: (rel) => (failing && /^\/pack-start\./.test(rel) ? 500 : 0) });
   const browser = await launch();
@@ -137,15 +138,16 @@ test('a start pack that cannot be fetched says so on the page, and a tap tries a
   const page = await context.newPage();
   watchConsole(page);
   await page.goto(server.url);
+  await waitReady(page);   // the boot pack is enough for the splash
   const line = page.locator('#failed');
   await line.waitFor({ state: 'visible', timeout: 60000 });
   assert.match(await line.textContent(), /could not be loaded.*tap to try again/i);
-  assert.notEqual(await page.evaluate(() => Module.velmoraReady), true, 'the game waits');
-  await shot(page, 'page-failed-768x1024.png');
+  await page.waitForTimeout(2500);   // past the splash's own 1.7 s
+  assert.equal(await sceneOf(page), 'testSplash', 'the splash waits, as for an unpack');
+  await shot(page, 'splash-failed-768x1024.png');
 
   failing = false;
   await page.mouse.click(384, 512);
-  await waitReady(page);
   await waitScene(page, 'MainScreen', 60000);
   assert.equal(await line.isHidden(), true);
   assert.equal(server.sent.filter(([rel]) => /^\/pack-start\./.test(rel)).length, 1, 'fetched once it could be');

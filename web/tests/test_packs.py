@@ -43,7 +43,7 @@ class ShareOut(unittest.TestCase):
 
     def test_each_file_goes_where_the_rule_says(self):
         cases = [
-            ("splash.png", "start"),   # the splash's
+            ("splash.png", "boot"),    # the splash's
             ("map.png", "start"),      # the map's
             ("menu.png", "start"),     # five activities or more
             ("four.png", "makeup"),    # four activities: the first of them in the map's order
@@ -59,19 +59,20 @@ class ShareOut(unittest.TestCase):
                 self.assertEqual(self.home(name), pack)
 
     def test_a_later_activity_waits_for_the_packs_holding_what_it_shares(self):
-        self.assertEqual(self.scenes["MakeUpView"], ["start", "makeup"])
-        self.assertEqual(self.scenes["DressupView"], ["start", "makeup", "dressup"])
-        self.assertEqual(self.scenes["WeddingDay"], ["start", "makeup", "dressup", "wedding"])
-        self.assertEqual(self.scenes["JoharView"], ["start", "makeup", "johar"])
-        self.assertEqual(self.scenes["StoryView"], ["start", "story"])
-        self.assertEqual(self.scenes["MainScreen"], ["start"])
+        self.assertEqual(self.scenes["MakeUpView"], ["boot", "start", "makeup"])
+        self.assertEqual(self.scenes["DressupView"], ["boot", "start", "makeup", "dressup"])
+        self.assertEqual(self.scenes["WeddingDay"], ["boot", "start", "makeup", "dressup", "wedding"])
+        self.assertEqual(self.scenes["JoharView"], ["boot", "start", "makeup", "johar"])
+        self.assertEqual(self.scenes["StoryView"], ["boot", "start", "story"])
+        self.assertEqual(self.scenes["MainScreen"], ["boot", "start"])
+        self.assertEqual(self.scenes["testSplash"], ["boot"])
         self.assertEqual(packs.check(self.contents, self.scenes, self.reads, self.files), [])
 
     def test_check_names_a_scene_that_would_miss_a_file(self):
         self.contents["makeup"].remove("face.png")
         self.contents["story"].append("face.png")
         faults = packs.check(self.contents, self.scenes, self.reads, self.files)
-        self.assertEqual(faults, ["MakeUpView opens face.png, which is in story, not in ['makeup', 'start']"])
+        self.assertEqual(faults, ["MakeUpView opens face.png, which is in story, not in ['boot', 'makeup', 'start']"])
         self.contents["start"].append("face.png")
         self.assertIn("face.png is in start and story", packs.check(self.contents, self.scenes, self.reads, self.files))
 
@@ -93,7 +94,7 @@ class ShareOut(unittest.TestCase):
         with open(os.path.join(out, "packs.json")) as f:
             table = json.load(f)
         self.assertEqual([p["name"] for p in table["packs"]], [p for p, _ in packs.PACKS])
-        self.assertEqual(table["scenes"]["DressupView"], ["start", "makeup", "dressup"])
+        self.assertEqual(table["scenes"]["DressupView"], ["boot", "start", "makeup", "dressup"])
         seen = {}
         for p in table["packs"]:
             with open(os.path.join(out, p["file"]), "rb") as f:
