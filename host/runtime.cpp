@@ -33,6 +33,7 @@ HostRuntime::HostRuntime(HostOptions options, std::ostream& out, std::ostream& e
 HostRuntime::~HostRuntime() {
   // A running unpack is of no use to a host that quits: it stops at its next read.
   if (services_) services_->cancelWork();
+  reads_.detach();   // the engine's file utilities go with it
   engine_.reset();   // needs the GL context of the window
   window_.reset();
   services_.reset();

@@ -91,7 +91,7 @@ class HostRuntime : public PlayerTarget {
   // the frame it lands in does not depend on real time: set for scripts and recordings.
   bool holdHostWork_ = false;
   std::unique_ptr<SessionRecorder> recorder_;
-  FileReadLog reads_;   // declared last: detached before the engine it watches goes
+  FileReadLog reads_;   // detached before the engine it watches goes
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
