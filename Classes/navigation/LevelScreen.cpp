@@ -240,18 +240,18 @@ void LevelScreen::showPackLine(Button b, const std::string& text) {
                       content.width * sx_, content.height * sx_};
   const eng::Size win = eng::Engine::get().director().getWinSize();
   const float margin = kPackLineMargin * sx_;
-  // One line that fits the window, however long the activity's name.
+  const float pad = 0.4f * lineSize(sy_);   // the band reaches this far past the text on each side
+  // One line that fits the window with its band, however long the activity's name.
   const eng::Size drawn = packLine_->getContentSize();
-  const float fit = drawn.width > 0.f ? std::min(1.f, (win.width - 2.f * margin) / drawn.width) : 1.f;
+  const float room = win.width - 2.f * (margin + pad);
+  const float fit = drawn.width > 0.f ? std::min(1.f, room / drawn.width) : 1.f;
   packLine_->setScale(fit);
   const eng::Size size{drawn.width * fit, drawn.height * fit};
-  const float half = size.width / 2.f;
+  const float half = size.width / 2.f + pad;
   const float x = std::clamp(box.midX(), margin + half, std::max(margin + half, win.width - margin - half));
   float y = box.minY() - margin - size.height / 2.f;
   if (y - size.height / 2.f < margin) y = box.maxY() + margin + size.height / 2.f;
   packLine_->setPosition({x, y});
-  // The band reaches a little past the text on each side.
-  const float pad = 0.4f * lineSize(sy_);
   packBack_->setPosition({x, y});
   packBack_->setScale((size.width + 2.f * pad) / 2.f, (size.height + pad) / 2.f);
   packLine_->setVisible(true);

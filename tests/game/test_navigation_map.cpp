@@ -450,8 +450,11 @@ TEST_F(MapPacks, AFailedFetchSaysSoInOneLineAndATapTriesAgain) {
   EXPECT_EQ(map_->packLine()->getString(), "Cannot load the wedding day. Tap to try again.");
   const eng::Rect line = map_->packLine()->getBoundingBox();
   const eng::Size win = director().getWinSize();
-  EXPECT_GE(line.minX(), 0.f);
-  EXPECT_LE(line.maxX(), win.width) << "one line, inside the window";
+  const eng::Rect band = map_->packBand()->getBoundingBox();
+  EXPECT_GT(band.minX(), 0.f);
+  EXPECT_LT(band.maxX(), win.width) << "one line on its band, inside the window";
+  EXPECT_LE(band.minX(), line.minX());
+  EXPECT_GE(band.maxX(), line.maxX());
   EXPECT_LE(line.maxY(), win.height);
   EXPECT_LT(line.size.height, 2.f * map_->packLine()->getSystemFontSize()) << "one line";
   EXPECT_NEAR(line.midY(), map_->packLine()->getPosition().y, 1.f);
