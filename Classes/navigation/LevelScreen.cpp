@@ -1,7 +1,9 @@
 #include "navigation/LevelScreen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "dressup/DressupView.h"
 #include "engine/base/log.h"
@@ -126,8 +128,9 @@ void LevelScreen::init() {
   // The line under an activity whose pictures are still on their way (a browser fetches them
   // after the main screen shows), light on a dark band so it reads over the painted map. The
   // band is a plain texture of one colour, stretched to the line.
-  eng::Image band{2, 2, {}};
-  for (int i = 0; i < 4; ++i) band.rgba.insert(band.rgba.end(), {58, 16, 40, 210});
+  constexpr uint8_t kBand[4] = {58, 16, 40, 210};
+  eng::Image band{2, 2, std::vector<uint8_t>(16)};
+  for (size_t i = 0; i < band.rgba.size(); ++i) band.rgba[i] = kBand[i % 4];
   packBack_ = eng::Sprite::createWithTexture(eng::Texture2D::fromImage(band));
   packBack_->setVisible(false);
   addChild(packBack_, 10000);
