@@ -11,6 +11,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/engine.h"
+#include "host/file_reads.h"
 #include "host/inspect.h"
 #include "shell/LookState.h"
 
@@ -178,6 +179,13 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd, std::string& error) {
       out_ << memoryLine(status.str()) << "\n";
       return true;
     }
+    case Kind::DumpReads:
+      if (!runtime_.fileReads()) {
+        error = "this host keeps no list of the files read";
+        return false;
+      }
+      print(runtime_.fileReads()->lines());
+      return true;
     case Kind::Echo: out_ << cmd.text << "\n"; return true;
     case Kind::HostScale: {
       const float ratio = std::clamp(float(n[0]), kMinScaleRatio, kMaxScaleRatio);

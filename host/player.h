@@ -18,6 +18,8 @@ class Engine;
 
 namespace host {
 
+class FileReadLog;
+
 // What a script plays against: the desktop host's runtime, or the browser's host.
 class PlayerTarget {
  public:
@@ -30,6 +32,8 @@ class PlayerTarget {
   virtual eng::Engine& engine() = 0;
   virtual void deliverScaleRatio(float ratio) = 0;                      // the host's scale callback
   virtual eng::FramePlacement framePlacement() const = 0;               // the frame in the window
+  // The asset names each scene has opened so far; null where the host keeps no such log.
+  virtual const FileReadLog* fileReads() const { return nullptr; }
   // True once the run must end (a signal, a start that cannot go on); the player then ends
   // with exitCode().
   virtual bool stopping() { return false; }

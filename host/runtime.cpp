@@ -34,6 +34,7 @@ HostRuntime::HostRuntime(HostOptions options, std::ostream& out, std::ostream& e
 HostRuntime::~HostRuntime() {
   // A running unpack is of no use to a host that quits: it stops at its next read.
   if (services_) services_->cancelWork();
+  reads_.detach();   // the engine's file utilities go with it
   engine_.reset();   // needs the GL context of the window
   window_.reset();
   services_.reset();
@@ -123,6 +124,7 @@ bool HostRuntime::boot() {
   // ships beside the archive, as a phone app bundles it.
   ec.bundlePath = bundleFolderFor(options_.archive);
   engine_ = std::make_unique<eng::Engine>(ec);
+  reads_.attach(engine_->files());
 
   velmoraApp()->applicationDidFinishLaunching();
   return true;
@@ -168,6 +170,7 @@ void HostRuntime::frame() {
   if (stopping() || !director.isAnimating()) return;
   step();
   draw();
+  reads_.endStep(director);
   window_->swapBuffers();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/image.h"
 #include "host/cli.h"
+#include "host/file_reads.h"
 #include "host/frame_clock.h"
 #include "host/player.h"
 #include "host/recorder.h"
@@ -54,6 +55,7 @@ class HostRuntime : public PlayerTarget {
   void deliverScaleRatio(float ratio) override;            // recorded when recording
   eng::FramePlacement framePlacement() const override { return window_->placement(); }
   void boundHostWait(std::chrono::steady_clock::time_point until) override { hostWaitUntil_ = until; }
+  const FileReadLog* fileReads() const override { return &reads_; }
 
   // From here on every touch and scale change goes to `out` as a player script; finished by
   // finishRecording() with the frames up to then and what the session ended on.
@@ -92,6 +94,7 @@ class HostRuntime : public PlayerTarget {
   bool holdHostWork_ = false;
   std::chrono::steady_clock::time_point hostWaitUntil_ = std::chrono::steady_clock::time_point::max();
   std::unique_ptr<SessionRecorder> recorder_;
+  FileReadLog reads_;   // detached before the engine it watches goes
 };
 
 int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

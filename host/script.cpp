@@ -48,6 +48,7 @@ constexpr Grammar kGrammar[] = {
     {"dump tree", Kind::DumpTree, "", "dump tree"},
     {"dump files", Kind::DumpFiles, "", "dump files"},
     {"dump playing", Kind::DumpPlaying, "", "dump playing"},
+    {"dump reads", Kind::DumpReads, "", "dump reads"},
     {"dump hash", Kind::DumpHash, "", "dump hash"},
     {"dump frame", Kind::DumpFrame, "", "dump frame"},
     {"dump memory", Kind::DumpMemory, "", "dump memory"},

@@ -29,7 +29,7 @@ namespace host {
 struct ScriptCommand {
   enum class Kind {
     Wait, Tap, Press, Move, Release, Cancel, Drag, Frames, Seed, Shot, DumpLook, DumpScene, DumpSounds, DumpTree, DumpFiles,
-    DumpPlaying, DumpHash, DumpFrame, DumpMemory, Echo, HostScale, AwaitScene
+    DumpPlaying, DumpReads, DumpHash, DumpFrame, DumpMemory, Echo, HostScale, AwaitScene
   };
   Kind kind = Kind::Wait;
   int line = 0;                  // 1-based line of the script

@@ -6,7 +6,8 @@
 #   bash scripts/web.sh --build    build only; the page is build/web/web/index.html
 #   bash scripts/web.sh --test     build with the tests and run them: the engine's unit tests
 #                                  under node, the page end to end in headless Chromium
-#   bash scripts/web.sh --figures  frame times and load times, browser beside desktop
+#   bash scripts/web.sh --figures  frame times and load times, browser beside desktop, and the
+#                                  load under emulated Fast 4G and Slow 4G
 #
 # VELMORA_WEB_ASSETS names a desktop build's assets/ to use (default: build/release's, made
 # here); VELMORA_DESKTOP_PLAYER the desktop player whose frames the browser's are compared with.
@@ -58,6 +59,8 @@ case "$mode" in
     ;;
   --figures)
     VELMORA_WEB_PAGE="$page" VELMORA_DESKTOP_PLAYER="$player" node web/tests/figures.mjs
+    # The load on a phone's mobile network: bytes and seconds to the main screen, the make-up.
+    VELMORA_WEB_PAGE="$page" node web/tests/network-figures.mjs
     ;;
   serve|*)
     port=${PORT:-8080}

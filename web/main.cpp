@@ -52,6 +52,11 @@ EM_JS(void, velmora_sync_data, (), {
   if (Module['velmoraSyncData']) Module['velmoraSyncData']();
 });
 
+// The main screen shows: the page fetches the activities' packs from now on.
+EM_JS(void, velmora_main_screen, (), {
+  if (Module['velmoraMainScreen']) Module['velmoraMainScreen']();
+});
+
 EM_JS(void, velmora_started, (), {
   if (Module['velmoraStarted']) Module['velmoraStarted']();
 });
@@ -222,6 +227,10 @@ class WebHost : public host::PlayerTarget {
   eng::Size windowSize() const { return engine_->director().getWinSize(); }
 
   void draw() {
+    if (!mainScreenShown_ && runningSceneName() == "MainScreen") {
+      mainScreenShown_ = true;
+      velmora_main_screen();
+    }
     engine_->director().setWindowView(host::windowViewFor(window_->placement()));
     engine_->director().drawFrame();
     if (eng::Renderer* renderer = engine_->renderer()) services_->moreButton().draw(*renderer, windowSize());
@@ -244,6 +253,7 @@ class WebHost : public host::PlayerTarget {
   std::unique_ptr<eng::Engine> engine_;
   host::HostTouches touches_;
   bool scripted_ = false, hidden_ = false;
+  bool mainScreenShown_ = false;
   double last_ = 0, carry_ = 0;
   int sinceSync_ = 0;
 };

@@ -59,6 +59,32 @@ EM_JS(void, velmora_show_note, (const char* title, const char* text), {
   note.velmoraTimer = setTimeout(() => { note.hidden = true; }, 4000);
 });
 
+// How far a scene's packs are (the page's loader, shell.html): 1 ready, 0 to 1 on the way,
+// below 0 failed. A page without the loader has everything.
+EM_JS(float, velmora_pack_progress, (const char* scene), {
+  const packs = Module['velmoraPacks'];
+  return packs ? packs.progress(UTF8ToString(scene)) : 1;
+});
+
+EM_JS(void, velmora_pack_request, (const char* scene), {
+  const packs = Module['velmoraPacks'];
+  if (packs) packs.request(UTF8ToString(scene));
+});
+
+EM_JS(int, velmora_start_pack_ready, (), {
+  const packs = Module['velmoraPacks'];
+  return !packs || packs.startReady() ? 1 : 0;
+});
+
+EM_JS(void, velmora_when_start_pack, (), {
+  Module['velmoraPacks'].whenStarted().then(() => Module['ccall']('velmora_start_pack_in', null, [], []));
+});
+
+std::string sceneArgument(const std::vector<HostValue>& args) {
+  const std::string* scene = args.empty() ? nullptr : std::get_if<std::string>(&args[0]);
+  return scene ? *scene : std::string();
+}
+
 // Runs `work` on the main thread at the next step, as the game expects its callbacks.
 void atNextStep(std::function<void()> work) {
   if (eng::Engine* engine = eng::Engine::tryGet())
@@ -76,18 +102,30 @@ std::string pictureName(int n) {
 
 }  // namespace
 
-WebServices::WebServices(ServicesConfig config) : config_(std::move(config)) {}
+namespace {
+WebServices* gServices = nullptr;   // the page's one set, for the start pack's arrival
+}  // namespace
 
-WebServices::~WebServices() { hostRegistry().clear(); }
+WebServices::WebServices(ServicesConfig config) : config_(std::move(config)) { gServices = this; }
+
+WebServices::~WebServices() {
+  hostRegistry().clear();
+  if (gServices == this) gServices = nullptr;
+}
 
 void WebServices::registerAll() {
   host::HostMethodHandlers h;
   h.cachePath = [this] { return config_.cacheDir; };
-  // The archive is a desktop concern: the page brought the files themselves.
+  // The archive is a desktop concern: the page brings the files itself, and the splash's
+  // unpack is the start pack coming in (at once when it is in already, as with a script,
+  // whose frames never wait on the page).
   h.unzip = [this](const std::string&) {
-    const bool ok = packInPlace();
-    eng::log("unpack: %s", ok ? "the asset pack is in place" : "the asset pack is missing");
-    NativeInterface::nativeUnzipCallBack(ok);
+    if (velmora_start_pack_ready()) {
+      reportUnpack();
+      return;
+    }
+    eng::log("unpack: waiting for the start pack");
+    velmora_when_start_pack();
   };
   h.saveToGallery = [this] { saveToGallery(); };
   h.share = [this] { share(); };
@@ -95,6 +133,24 @@ void WebServices::registerAll() {
   h.moreButton = &more_;
   h.where = "in the browser";
   host::registerHostMethods(std::move(h));
+  // The pictures and sounds of each activity arrive after start, as the page fetches them.
+  hostRegistry().registerMethod(hostmethod::kScenePackProgress.name, hostmethod::kScenePackProgress.signature,
+                                [](const std::vector<HostValue>& args) {
+                                  return HostValue{velmora_pack_progress(sceneArgument(args).c_str())};
+                                });
+  hostRegistry().registerMethod(hostmethod::kRequestScenePack.name, hostmethod::kRequestScenePack.signature,
+                                [](const std::vector<HostValue>& args) {
+                                  const std::string scene = sceneArgument(args);
+                                  eng::log("packs: %s asked for", scene.c_str());
+                                  velmora_pack_request(scene.c_str());
+                                  return HostValue{};
+                                });
+}
+
+void WebServices::reportUnpack() {
+  const bool ok = packInPlace();
+  eng::log("unpack: %s", ok ? "the asset pack is in place" : "the asset pack is missing");
+  NativeInterface::nativeUnzipCallBack(ok);
 }
 
 bool WebServices::packInPlace() const {
@@ -131,3 +187,8 @@ void WebServices::share() {
 }
 
 }  // namespace web
+
+// The page calls this once the start pack is in (shell.html).
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_start_pack_in() {
+  if (web::gServices) web::gServices->reportUnpack();
+}

@@ -4,18 +4,20 @@
 // stores its files, takes over, and removes every older build's cache.
 const BUILD = '@VELMORA_BUILD_ID@';
 const CACHE = 'velmora2-' + BUILD;
-// The page, its hashed script, wasm and pack, the manifest and its icons.
+// The page, its hashed script, wasm and data, the asset packs (each named by its own content
+// hash), the manifest and its icons.
 const FILES = [@VELMORA_BUILD_FILES@];
 const PAGE = new URL('./', self.location).href;
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    // A file named by this build's hash is this build's wherever it comes from, so the HTTP
-    // cache the page has just filled serves it; the rest is fetched past that cache, which
-    // may still hold an older page. Then the page must be this build's, or a half-deployed
+    // A file named by its content (this build's id, or a pack's own hash) is the same
+    // wherever it comes from, so the HTTP cache the page has just filled serves it; the rest is
+    // fetched past that cache, which may still hold an older page. Then the page must be this build's, or a half-deployed
     // server would be stored as a whole.
     const responses = await Promise.all(FILES.map(async (file) => {
-      const response = await fetch(new Request(file, { cache: file.includes(BUILD) ? 'default' : 'reload' }));
+      const named = file.includes(BUILD) || /^pack-[a-z]+\.[0-9a-f]{16}\.data$/.test(file);
+      const response = await fetch(new Request(file, { cache: named ? 'default' : 'reload' }));
       if (!response.ok) throw new Error(`offline: ${file}: HTTP ${response.status}`);
       return [file, response];
     }));

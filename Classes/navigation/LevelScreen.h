@@ -9,6 +9,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/touch.h"
+#include "engine/ui/label.h"
 
 class LevelScreen : public eng::Layer {
  public:
@@ -28,6 +29,12 @@ class LevelScreen : public eng::Layer {
   eng::Sprite* button(Button b) const { return buttons_[b].get(); }
   int targetOf(Button b) const;
   bool opens(Button b) const;   // the button has a scene to open
+  // The activity whose pictures are still on their way after a tap (kButtonCount: none), and
+  // the line that shows how far they are, or that they could not be fetched.
+  int waitingFor() const { return waiting_; }
+  eng::Label* packLine() const { return packLine_.get(); }
+  eng::Sprite* packBand() const { return packBack_.get(); }
+  void PackProgress(float elapsed);
   eng::ParticleSystem* fountain() const { return fountain_.get(); }
   eng::ParticleSystem* fire() const { return fire_.get(); }
   float sx() const { return sx_; }
@@ -42,4 +49,11 @@ class LevelScreen : public eng::Layer {
   std::array<eng::SpritePtr, kButtonCount> buttons_;
   eng::TouchListenerPtr listener_;
   eng::Vec2 lastTouch_;
+  int waiting_ = kButtonCount;
+  bool waitFailed_ = false;
+  std::shared_ptr<eng::Label> packLine_;
+  eng::SpritePtr packBack_;   // the line's dark band
+
+  void open(Button b);
+  void showPackLine(Button b, const std::string& text);
 };

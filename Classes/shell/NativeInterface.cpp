@@ -84,6 +84,16 @@ void NativeInterface::showMoreButton(int which) { callHost(hostmethod::kShowMore
 
 void NativeInterface::hideMoreButton() { callHost(hostmethod::kHideMoreButton); }
 
+float NativeInterface::scenePackProgress(const std::string& sceneName) {
+  HostValue v = callHost(hostmethod::kScenePackProgress, {sceneName});
+  if (auto* f = std::get_if<float>(&v)) return *f;
+  return 1.f;   // a host that unpacks everything at start: every scene is ready
+}
+
+void NativeInterface::requestScenePack(const std::string& sceneName) {
+  callHost(hostmethod::kRequestScenePack, {sceneName});
+}
+
 void NativeInterface::GASetScreen(const std::string& screenName) {
   callHost(hostmethod::kAnalyticsScreen, {screenName});
 }

@@ -42,6 +42,11 @@ class NativeInterface {
   static void OpenShareActivityWithScore(float score);
   static void showMoreButton(int which);
   static void hideMoreButton();
+  // Where a host brings a scene's pictures and sounds in after start (a browser streams them),
+  // how far they are: 1 ready (and always so with a host that has no such method), 0 to 1 on
+  // their way, below 0 failed. requestScenePack asks for them now, or again after a failure.
+  static float scenePackProgress(const std::string& sceneName);
+  static void requestScenePack(const std::string& sceneName);
   // Platform services the game reports to.
   static void GASetScreen(const std::string& screenName);
   static void showRatePrompt();
@@ -70,6 +75,8 @@ inline constexpr Id kSaveImageToLibrary{"saveImageToLibrary", "()V"};
 inline constexpr Id kOpenShare{"OpenShareActivityWithScore", "(J)V"};
 inline constexpr Id kShowMoreButton{"showMoreButton", "(I)V"};
 inline constexpr Id kHideMoreButton{"hideMoreButton", "()V"};
+inline constexpr Id kScenePackProgress{"getScenePackProgress", "(Ljava/lang/String;)F"};
+inline constexpr Id kRequestScenePack{"requestScenePack", "(Ljava/lang/String;)V"};
 inline constexpr Id kAnalyticsScreen{"GASetScreen", "(Ljava/lang/String;)V"};
 inline constexpr Id kShowRatePrompt{"showRatePrompt", "()V"};
 inline constexpr Id kStartServices{"startPlatformServices", "()V"};

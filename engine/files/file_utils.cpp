@@ -115,12 +115,28 @@ void FileUtils::setDefaultResourceRoot(const std::string& dir) { defaultRoot_ = 
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
   if (name.empty()) return {};
-  if (name.front() == '/') return isFileExist(name) ? name : std::string{};
+  if (name.front() == '/') {
+    if (!isFileExist(name)) return {};
+    // A file found beside another (a skeleton atlas's pages) is still that search path's.
+    if (observer_)
+      for (const auto& dir : searchPaths_)
+        if (!dir.empty() && dir.front() == '/' && name.size() > dir.size() && name.compare(0, dir.size(), dir) == 0) {
+          observer_(name.substr(dir.size()));
+          break;
+        }
+    return name;
+  }
   for (const auto& dir : searchPaths_) {
     const std::string candidate = dir + name;
-    if (isFileExist(candidate)) return candidate;
+    if (isFileExist(candidate)) {
+      if (observer_) observer_(name);
+      return candidate;
+    }
   }
-  if (!defaultRoot_.empty() && isFileExist(defaultRoot_ + name)) return defaultRoot_ + name;
+  if (!defaultRoot_.empty() && isFileExist(defaultRoot_ + name)) {
+    if (observer_) observer_(name);
+    return defaultRoot_ + name;
+  }
   return {};
 }
 

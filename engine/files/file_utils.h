@@ -39,6 +39,10 @@ class FileUtils {
   // each search path in order, then in the default resource root; the first existing file
   // wins. Empty when none exists.
   std::string fullPathForFilename(const std::string& name) const;
+  // Told every relative name that fullPathForFilename() found, as it was asked for: how a host
+  // learns which assets a scene really opens. Empty turns it off.
+  using ResolveObserver = std::function<void(const std::string& name)>;
+  void setResolveObserver(ResolveObserver observer) { observer_ = std::move(observer); }
 
   static bool isFileExist(const std::string& path);
   static bool removeFile(const std::string& path);
@@ -85,6 +89,7 @@ class FileUtils {
   std::string writable_;
   std::vector<std::string> searchPaths_;
   std::string defaultRoot_;
+  ResolveObserver observer_;
 };
 
 }  // namespace eng

@@ -227,6 +227,12 @@ Scene* Director::getRunningScene() const { return impl_->running.get(); }
 
 bool Director::isInTransition() const { return impl_->fade != nullptr; }
 
+Scene* Director::getDestinationScene() const {
+  if (impl_->pending) return impl_->pending.get();
+  if (impl_->fade && impl_->fade->in) return impl_->fade->in.get();
+  return impl_->running.get();
+}
+
 void Director::runOnMainThread(std::function<void()> work) {
   if (!work) return;
   std::lock_guard<std::mutex> lock(impl_->queueMutex);

@@ -34,6 +34,9 @@ class Director {
   // The scene being shown: during a fade the transition itself, afterwards the new scene.
   Scene* getRunningScene() const;
   bool isInTransition() const;
+  // Where the director is heading: a pending replacement, else the scene a fade brings in,
+  // else the running scene (null when none).
+  Scene* getDestinationScene() const;
 
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }

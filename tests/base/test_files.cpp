@@ -82,6 +82,40 @@ TEST(FileUtils, DefaultResourceRootIsSearchedLastAndSurvivesNewSearchPaths) {
   EXPECT_EQ(files.fullPathForFilename("bg.mp3"), "");
 }
 
+// The observer hears every name that was found, as asked (an absolute one under a search path
+// by its name below it), and nothing about a name that was not.
+TEST(FileUtils, ResolveObserverHearsEveryNameFound) {
+  TempDir root;
+  root.file("cache/a.png");
+  root.file("cache/sub/page.png");
+  root.file("bundle/bg.mp3");
+  const std::string elsewhere = root.file("elsewhere/x.png");
+  eng::FileUtils files;
+  files.setSearchPaths({root.str() + "/cache"});
+  files.setDefaultResourceRoot(root.str() + "/bundle");
+  std::vector<std::string> heard;
+  files.setResolveObserver([&](const std::string& name) { heard.push_back(name); });
+  struct Case { std::string asked; std::vector<std::string> heard; };
+  const Case cases[] = {
+      {"a.png", {"a.png"}},
+      {"sub/page.png", {"sub/page.png"}},
+      {"bg.mp3", {"bg.mp3"}},                                  // from the default root
+      {root.str() + "/cache/sub/page.png", {"sub/page.png"}},  // beside another, by its path
+      {elsewhere, {}},                                         // no search path's
+      {"missing.png", {}},
+      {root.str() + "/cache/missing.png", {}},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    files.fullPathForFilename(c.asked);
+    EXPECT_EQ(heard, c.heard) << c.asked;
+  }
+  files.setResolveObserver({});
+  heard.clear();
+  EXPECT_EQ(files.fullPathForFilename("a.png"), root.str() + "/cache/a.png");
+  EXPECT_TRUE(heard.empty()) << "off again";
+}
+
 TEST(FileUtils, WritablePathGetsTrailingSlash) {
   eng::FileUtils files;
   files.setWritablePath("/tmp/x");

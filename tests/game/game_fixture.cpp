@@ -16,7 +16,7 @@ constexpr hostmethod::Id kAllMethods[] = {
     hostmethod::kGetCashPath,   hostmethod::kUnzipResources, hostmethod::kSaveImageToLibrary,
     hostmethod::kOpenShare,     hostmethod::kShowMoreButton, hostmethod::kHideMoreButton,
     hostmethod::kAnalyticsScreen, hostmethod::kShowRatePrompt, hostmethod::kStartServices,
-    hostmethod::kMessageBox,
+    hostmethod::kMessageBox,    hostmethod::kScenePackProgress, hostmethod::kRequestScenePack,
 };
 
 }  // namespace

@@ -381,6 +381,107 @@ TEST_F(Map, TheJoharReplacesTheMapWithoutAFadeOneSecondLater) {
   EXPECT_TRUE(director().getTouchDispatcher().isEnabled());
 }
 
+// A host that brings an activity's files in after start (the browser): the tap asks for them,
+// the map stays usable with a line under the button, and the activity opens once they are in.
+class MapPacks : public Map {
+ protected:
+  void SetUp() override {
+    Map::SetUp();
+    host().onCall(hostmethod::kScenePackProgress.name, [this](const std::vector<HostValue>& args) {
+      asked_.push_back(std::get<std::string>(args.at(0)));
+      return HostValue{progress_};
+    });
+  }
+  size_t requests() { return host().count(hostmethod::kRequestScenePack.name); }
+  float progress_ = 0.42f;
+  std::vector<std::string> asked_;
+};
+
+TEST_F(MapPacks, ATapOnAnActivityStillOnItsWayShowsItsProgressThenOpensIt) {
+  open();
+  tapButton(B::MakeUp);
+  ASSERT_EQ(requests(), 1u);
+  EXPECT_EQ(std::get<std::string>(host().calls(hostmethod::kRequestScenePack.name)[0][0]), "MakeUpView");
+  EXPECT_EQ(map_->waitingFor(), B::MakeUp);
+  ASSERT_TRUE(map_->packLine()->isVisible());
+  EXPECT_EQ(map_->packLine()->getString(), "Loading 42%");
+  // Under the make-up's button, inside the window.
+  const eng::Rect line = map_->packLine()->getBoundingBox();
+  const eng::Sprite* button = map_->button(B::MakeUp);
+  EXPECT_LT(line.maxY(), button->getPosition().y);
+  EXPECT_NEAR(line.midX(), button->getPosition().x, button->getContentSize().width * sx());
+  EXPECT_GE(line.minX(), 0.f);
+  // On its dark band, which lies behind it and holds the whole line.
+  const eng::Rect band = map_->packBand()->getBoundingBox();
+  EXPECT_TRUE(map_->packBand()->isVisible());
+  EXPECT_LT(map_->packBand()->getLocalZOrder(), map_->packLine()->getLocalZOrder());
+  EXPECT_LE(band.minX(), line.minX());
+  EXPECT_GE(band.maxX(), line.maxX());
+  EXPECT_LE(band.minY(), line.minY());
+  EXPECT_GE(band.maxY(), line.maxY());
+  EXPECT_TRUE(director().getTouchDispatcher().isEnabled()) << "the map stays usable meanwhile";
+  EXPECT_EQ(map_->button(B::MakeUp)->getOpacity(), 255);
+
+  tapButton(B::MakeUp);
+  EXPECT_EQ(requests(), 1u) << "a second tap while it loads asks nothing more";
+  progress_ = 0.999f;
+  step();
+  EXPECT_EQ(map_->packLine()->getString(), "Loading 99%") << "never 100% before it is in";
+  stepSeconds(5.f);
+  EXPECT_EQ(runningSceneName(), "LevelScreen");
+
+  progress_ = 1.f;
+  step();
+  EXPECT_FALSE(map_->packLine()->isVisible());
+  EXPECT_FALSE(map_->packBand()->isVisible());
+  EXPECT_EQ(map_->button(B::MakeUp)->getOpacity(), 250) << "then it is the ordinary tap";
+  EXPECT_FALSE(director().getTouchDispatcher().isEnabled());
+  stepSeconds(2.f);
+  EXPECT_EQ(runningSceneName(), "MakeUpView");
+  EXPECT_EQ(asked_.back(), "MakeUpView");
+}
+
+TEST_F(MapPacks, AFailedFetchSaysSoInOneLineAndATapTriesAgain) {
+  open();
+  tapButton(B::Wedding);
+  progress_ = -1.f;
+  step();
+  ASSERT_TRUE(map_->packLine()->isVisible());
+  EXPECT_EQ(map_->packLine()->getString(), "Cannot load the wedding day. Tap to try again.");
+  const eng::Rect line = map_->packLine()->getBoundingBox();
+  const eng::Size win = director().getWinSize();
+  const eng::Rect band = map_->packBand()->getBoundingBox();
+  EXPECT_GT(band.minX(), 0.f);
+  EXPECT_LT(band.maxX(), win.width) << "one line on its band, inside the window";
+  EXPECT_LE(band.minX(), line.minX());
+  EXPECT_GE(band.maxX(), line.maxX());
+  EXPECT_LE(line.maxY(), win.height);
+  EXPECT_LT(line.size.height, 2.f * map_->packLine()->getSystemFontSize()) << "one line";
+  EXPECT_NEAR(line.midY(), map_->packLine()->getPosition().y, 1.f);
+
+  // The map is still the map: another activity that is ready opens.
+  progress_ = -1.f;
+  tapButton(B::Wedding);
+  EXPECT_EQ(requests(), 2u) << "a tap after the failure asks again";
+  progress_ = 0.1f;
+  step();
+  EXPECT_EQ(map_->packLine()->getString(), "Loading 10%");
+  progress_ = 1.f;
+  tapButton(B::Story);
+  EXPECT_FALSE(map_->packLine()->isVisible()) << "the ready one opens; the waiting one is forgotten";
+  stepSeconds(2.f);
+  EXPECT_EQ(runningSceneName(), "StoryView");
+}
+
+TEST_F(MapPacks, AReadyActivityAndHomeOpenAtOnceAsEver) {
+  progress_ = 1.f;
+  open();
+  tapButton(B::Home);
+  EXPECT_EQ(requests(), 0u);
+  EXPECT_FALSE(map_->packLine()->isVisible());
+  EXPECT_EQ(map_->button(B::Home)->getOpacity(), 250);
+}
+
 TEST_F(Map, EveryButtonOpensItsActivity) {
   open();
   for (int b = 0; b < LevelScreen::kButtonCount; ++b) EXPECT_TRUE(map_->opens(static_cast<B>(b))) << b;

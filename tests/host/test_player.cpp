@@ -80,6 +80,40 @@ class Player : public ::testing::Test {
   std::ostringstream out_, err_;
 };
 
+// The files each scene opens: a scene made by the one before it (the map made by the main
+// screen's timer, the story book by the map's) counts them as its own, and a skeleton atlas's
+// pages, found beside it, by their name below the search path.
+TEST_F(Player, DumpReadsCreditsEachFileToTheSceneThatOpensIt) {
+  const int rc = run("await scene MainScreen 120\n"
+                     "wait 0.5\n"
+                     "tap 384 154\n"
+                     "await scene LevelScreen 10\n"
+                     "wait 1\n"
+                     "tap 546 412.5   # the johar\n"
+                     "await scene JoharView 10\n"
+                     "wait 0.5\n"
+                     "dump reads\n");
+  ASSERT_EQ(rc, 0) << err_.str();
+  struct Case { const char* line; bool listed; };
+  constexpr Case kCases[] = {
+      {"read testSplash Default~ipad.png", true},
+      {"read testSplash bg.mp3", true},                 // the music, started at launch
+      {"read MainScreen btn_play.png", true},
+      {"read LevelScreen option_screen_bg.png", true},  // made while the main screen ran
+      {"read MainScreen option_screen_bg.png", false},
+      {"read LevelScreen LevelbuttonTap.plist", true},  // the tap's burst, on the map itself
+      {"read JoharView johar_back.json", true},
+      {"read JoharView johar_back.png", true},          // the atlas's page
+      {"read LevelScreen johar_back.json", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(printed(c.line), c.listed) << c.line;
+  std::vector<std::string> reads;
+  for (const std::string& l : outLines())
+    if (l.rfind("read ", 0) == 0) reads.push_back(l);
+  EXPECT_TRUE(std::is_sorted(reads.begin(), reads.end()));
+  EXPECT_EQ(std::adjacent_find(reads.begin(), reads.end()), reads.end()) << "each pair once";
+}
+
 TEST_F(Player, BootsThroughTheUnpackToTheMapAndTakesAShot) {
   const std::string shot = (root_ / "shots/map.png").string();
   const int rc = run("# boot\n"

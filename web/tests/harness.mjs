@@ -15,29 +15,74 @@ export const DESIGN = { width: 768, height: 1024 };
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.jpg': 'image/jpeg',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves `dir` until close(); files may be cached by the browser for an hour, as a real
-// deployment would let them, so a second load shows the warm cache.
-export async function serve(dir) {
+// deployment would let them, so a second load shows the warm cache. With `gzip`, the page, its
+// script, its wasm and the JSON files go gzipped to a browser that accepts it, as a static
+// server configured for a web app sends them (nginx's gzip_types); the packs (pictures and
+// sounds, compressed already) and the preloaded data go as they are. `fail(rel)`, when given,
+// may answer a request with an HTTP status of its own (an injected server error). The server
+// counts what it sends: `sent` lists [path, bytes] in order.
+const GZIP_TYPES = new Set(['.html', '.js', '.wasm', '.json', '.webmanifest']);
+export async function serve(dir, { gzip = false, fail = null } = {}) {
+  const sent = [];
+  const zipped = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
     const file = path.join(dir, path.normalize(rel).replace(/^(\.\.[/\\])+/, ''));
+    const status = fail ? fail(rel) : 0;
+    if (status) {
+      res.writeHead(status);
+      res.end();
+      return;
+    }
     if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
     }
-    res.writeHead(200, {
+    const headers = {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': fs.statSync(file).size,
       'Cache-Control': 'public, max-age=3600',
-    });
-    fs.createReadStream(file).pipe(res);
+    };
+    let body = null;
+    if (gzip && GZIP_TYPES.has(path.extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 6 }));
+      body = zipped.get(file);
+      headers['Content-Encoding'] = 'gzip';
+      headers['Vary'] = 'Accept-Encoding';
+    }
+    headers['Content-Length'] = body ? body.length : fs.statSync(file).size;
+    res.writeHead(200, headers);
+    sent.push([rel, headers['Content-Length']]);
+    if (body) res.end(body);
+    else fs.createReadStream(file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`, sent,
+    close: () => {
+      const closed = new Promise((r) => server.close(r));
+      server.closeAllConnections();
+      return closed;
+    },
+  };
+}
+
+// DevTools' network presets as the tests and figures use them: the download rate and the
+// latency they name, through the protocol, for one page.
+export const NETWORKS = {
+  'Fast 4G': { latency: 60, downloadThroughput: (9e6 / 8), uploadThroughput: (1.5e6 / 8) },
+  'Slow 4G': { latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) },
+};
+export async function emulateNetwork(context, page, name) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, ...NETWORKS[name] });
+  return cdp;
 }
 
 export const CHROMIUM = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';

@@ -14,7 +14,7 @@ import { launch, paths, tap, waitReady, waitScene, watchConsole } from './harnes
 
 const where = paths();
 const SOURCE = path.resolve(new URL('..', import.meta.url).pathname);   // web/
-const PLAY = [384, 154];
+const PLAY = [384, 154], MAKEUP = [186.5, 420], WEDDING = [656, 890.5];
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
@@ -118,8 +118,11 @@ test('Chromium finds the page installable; after one visit it starts and plays o
   assert.deepEqual(installabilityErrors, []);
   const stored = await page.evaluate(async (b) => (await (await caches.open('velmora2-' + b)).keys())
     .map((r) => new URL(r.url).pathname).sort(), build);
+  const packFiles = await page.evaluate(() => Module.velmoraPacks.list.map((p) => '/' + p.file));
+  assert.equal(packFiles.length, 9, 'the boot and start packs and one per activity');
   for (const file of ['/', `/index.${build}.js`, `/index.${build}.wasm`, `/index.${build}.data`, '/manifest.webmanifest',
-    '/icons/velmora2-192.png', '/icons/velmora2-512.png']) assert.ok(stored.includes(file), `${file} in ${stored}`);
+    '/icons/velmora2-192.png', '/icons/velmora2-512.png', ...packFiles]) assert.ok(stored.includes(file), `${file} in ${stored}`);
+  for (const file of packFiles) assert.match(file, /^\/pack-[a-z]+\.[0-9a-f]{16}\.data$/, 'named by its content');
 
   // Offline twice over: the browser's network emulation, and no server at all (the browser
   // checks for a new worker past the emulation).
@@ -129,12 +132,23 @@ test('Chromium finds the page installable; after one visit it starts and plays o
   await page.waitForTimeout(1200);
   await tap(page, ...PLAY);
   await waitScene(page, 'LevelScreen');
+  // Every activity's pack comes from the stored build: the make-up and the wedding day open.
+  await page.waitForTimeout(1000);
+  await tap(page, ...MAKEUP);
+  await waitScene(page, 'MakeUpView', 30000);
+  await startTimed(page, () => page.reload());
+  await page.waitForTimeout(1200);
+  await tap(page, ...PLAY);
+  await waitScene(page, 'LevelScreen');
+  await page.waitForTimeout(1000);
+  await tap(page, ...WEDDING);
+  await waitScene(page, 'WeddingDay', 30000);
   // A scripted page (another query) is the same stored page.
   await page.goto(server.url + '?scripted&seed=5489');
   await waitReady(page);
   assert.equal(await page.evaluate(() => Module.buildId), build);
 
-  const errors = page.velmoraLog.filter((l) => /pageerror|abort|exception|offline:/i.test(l));
+  const errors = page.velmoraLog.filter((l) => /pageerror|abort|exception|offline:|packs: cannot/i.test(l));
   assert.deepEqual(errors, []);
   console.log(`start to main screen: offline ${offline} ms, online first visit ${online} ms`);
 });
