@@ -206,6 +206,8 @@ TEST(EntryName, AcceptsRelativeNamesAndRefusesTheRest) {
       {"a\\b.png", nullptr},
       {"C:x.png", nullptr},
       {"c:/x.png", nullptr},
+      {"./C:x.png", nullptr},   // a drive letter once normalised
+      {".//././C:", nullptr},
       {"./", nullptr},
   };
   for (const Case& c : kCases) {
