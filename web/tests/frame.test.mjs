@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, paths, playInPage, serve, tap, waitReady, waitScene, watchConsole } from './harness.mjs';
+import {
+  compareFrames, launch, paths, playInPage, readPng, serve, tap, tapUntilScene, waitReady, waitScene, watchConsole,
+} from './harness.mjs';
 
 const where = paths();
 let server, browser;
@@ -22,7 +24,7 @@ after(async () => {
 });
 
 const BAND = 'rgb(90, 16, 48)';
-const PLAY = [384, 154], STORY = [411, 174], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
+const PLAY = [384, 154], STORY = [411, 174], BRIDE = [655, 304], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
 
 async function open(viewport, deviceScaleFactor, query = '') {
   const context = await browser.newContext({ viewport, deviceScaleFactor, acceptDownloads: true });
@@ -68,9 +70,30 @@ test('a 390 x 844 page at pixel ratio 3 shows the whole 3:4 frame letterboxed, i
   assert.deepEqual([box.bufferWidth, box.bufferHeight], [1152, 1536], 'every device pixel would be 1170 x 1560');
   assert.equal(box.band, BAND, 'the bands are the game\'s rose, not black');
   assert.equal(await frameLine(page), 'frame 0 0 1152 1536 window 1152 1536');
-  // The bands are the page's own, in the band colour: a screenshot shows them above and below.
-  const png = await page.screenshot();
-  assert.ok(png.length > 0);
+  // The bands are the page's own, in the band colour: a screenshot (device pixels, three to a
+  // page pixel) shows them above and below the frame, every pixel of them, and the frame
+  // between them is the game's picture, not the band.
+  const shot = readPng(await page.screenshot());
+  assert.deepEqual([shot.width, shot.height], [1170, 2532]);
+  const pixel = (x, y) => [...shot.rgba.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3)];
+  let band = 0, banded = 0;
+  for (const y of [0, 240, 483, 2049, 2300, 2531]) {
+    for (let x = 0; x < shot.width; x += 5) {
+      band++;
+      const [r, g, b] = pixel(x, y);
+      if (Math.abs(r - 90) <= 1 && Math.abs(g - 16) <= 1 && Math.abs(b - 48) <= 1) banded++;
+    }
+  }
+  assert.equal(banded, band, `${band - banded} of ${band} pixels of the bands are not the band colour`);
+  let inFrame = 0, notBand = 0;
+  for (const y of [600, 1266, 1900]) {
+    for (let x = 0; x < shot.width; x += 5) {
+      inFrame++;
+      const [r, g, b] = pixel(x, y);
+      if (Math.abs(r - 90) > 8 || Math.abs(g - 16) > 8 || Math.abs(b - 48) > 8) notBand++;
+    }
+  }
+  assert.ok(notBand > inFrame * 0.9, `only ${notBand} of ${inFrame} pixels in the frame show the game`);
   await page.context().close();
 });
 
@@ -90,21 +113,52 @@ test('a resized page keeps the frame whole and centred, and a tap on it lands on
   await page.mouse.click(100, 500);
   await page.waitForTimeout(1500);
   assert.equal(await page.evaluate(() => Module.ccall('velmora_scene', 'string', [], [])), 'MainScreen');
-  await page.waitForTimeout(1000);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  await page.context().close();
+});
+
+// The page's picture of the frame's bottom row of controls, as RGBA.
+async function controlsRow(page) {
+  const box = await page.locator('#canvas').boundingBox();
+  const clip = { x: box.x + box.width * 0.15, y: box.y + box.height * (1 - 200 / 1024), width: box.width * 0.7,
+    height: box.height * (140 / 1024) };
+  return readPng(await page.screenshot({ clip }));
+}
+
+// The bride's dress-up has its next arrow against the frame's right edge (design x 678 to
+// 768, at height 124). A tap in the band just beside that edge, at the arrow's height, is
+// what a mapping that took band taps to the nearest point of the frame would turn into a tap
+// on the arrow: it must leave the categories as they are, while the same tap on the arrow
+// itself turns them to the next page.
+test('a tap in the band beside a button at the frame\'s edge reaches nothing', async () => {
+  const page = await open({ width: 900, height: 600 }, 1);
+  await waitScene(page, 'MainScreen', 60000);
+  const box = await canvasOf(page);
+  assert.deepEqual([box.x, box.y, box.width, box.height], [225, 0, 450, 600]);
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  await tapUntilScene(page, ...BRIDE, 'DressupView');
+  // The arrows show a second after the scene opens; then the row is still.
+  await page.waitForTimeout(2500);
+  const before = await controlsRow(page);
+  const arrowY = box.y + box.height * (1 - 124 / 1024);
+  await page.mouse.click(box.x + box.width + 4, arrowY);
+  await page.waitForTimeout(1500);
+  const afterBand = await controlsRow(page);
+  const still = compareFrames(before, afterBand);
+  await tap(page, 740, 124);
+  await page.waitForTimeout(1500);
+  const afterArrow = await controlsRow(page);
+  const turned = compareFrames(afterBand, afterArrow);
+  assert.ok(turned.loudShare > 0.05, `the arrow itself turns the categories (changed ${turned.loudShare})`);
+  assert.ok(still.loudShare < turned.loudShare / 10, `the band tap changed ${still.loudShare} of the row, the arrow ${turned.loudShare}`);
   await page.context().close();
 });
 
 test('the save note sits over the middle of the picture, clear of the controls, and lets taps through', async () => {
   const page = await open({ width: 390, height: 844 }, 3);
   await waitScene(page, 'MainScreen', 60000);
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
-  await page.waitForTimeout(1200);
-  await tap(page, ...STORY);
-  await waitScene(page, 'StoryView');
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  await tapUntilScene(page, ...STORY, 'StoryView');
   await page.waitForTimeout(2600);
   await tap(page, ...SETTINGS);
   await page.waitForTimeout(900);
