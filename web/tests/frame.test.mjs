@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  compareFrames, launch, paths, playInPage, readPng, serve, tap, tapUntilScene, waitReady, waitScene, watchConsole,
+  launch, paths, playInPage, readPng, serve, tap, tapUntilScene, waitReady, waitScene, watchConsole,
 } from './harness.mjs';
 
 const where = paths();
@@ -24,7 +24,7 @@ after(async () => {
 });
 
 const BAND = 'rgb(90, 16, 48)';
-const PLAY = [384, 154], STORY = [411, 174], BRIDE = [655, 304], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
+const PLAY = [384, 154], STORY = [411, 174], MAKEUP = [186.5, 420], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
 
 async function open(viewport, deviceScaleFactor, query = '') {
   const context = await browser.newContext({ viewport, deviceScaleFactor, acceptDownloads: true });
@@ -117,40 +117,24 @@ test('a resized page keeps the frame whole and centred, and a tap on it lands on
   await page.context().close();
 });
 
-// The page's picture of the frame's bottom row of controls, as RGBA.
-async function controlsRow(page) {
-  const box = await page.locator('#canvas').boundingBox();
-  const clip = { x: box.x + box.width * 0.15, y: box.y + box.height * (1 - 200 / 1024), width: box.width * 0.7,
-    height: box.height * (140 / 1024) };
-  return readPng(await page.screenshot({ clip }));
-}
-
-// The bride's dress-up has its next arrow against the frame's right edge (design x 678 to
-// 768, at height 124). A tap in the band just beside that edge, at the arrow's height, is
-// what a mapping that took band taps to the nearest point of the frame would turn into a tap
-// on the arrow: it must leave the categories as they are, while the same tap on the arrow
-// itself turns them to the next page.
-test('a tap in the band beside a button at the frame\'s edge reaches nothing', async () => {
+// A tap in the band that a mapping gone wrong would hand to a button: on a 900 x 600 page the
+// frame is 450 x 600 at x 225, and the make-up's button on the map (design 186.5, 420) lies
+// at page x 109 if the frame's offset were left out, or at the frame's left edge if the band
+// were clamped onto it. Such a tap opens nothing; the same button tapped in the frame opens
+// the make-up.
+test('a tap in the band where a button would be without the letterbox reaches nothing', async () => {
   const page = await open({ width: 900, height: 600 }, 1);
   await waitScene(page, 'MainScreen', 60000);
   const box = await canvasOf(page);
   assert.deepEqual([box.x, box.y, box.width, box.height], [225, 0, 450, 600]);
   await tapUntilScene(page, ...PLAY, 'LevelScreen');
-  await tapUntilScene(page, ...BRIDE, 'DressupView');
-  // The arrows show a second after the scene opens; then the row is still.
-  await page.waitForTimeout(2500);
-  const before = await controlsRow(page);
-  const arrowY = box.y + box.height * (1 - 124 / 1024);
-  await page.mouse.click(box.x + box.width + 4, arrowY);
-  await page.waitForTimeout(1500);
-  const afterBand = await controlsRow(page);
-  const still = compareFrames(before, afterBand);
-  await tap(page, 740, 124);
-  await page.waitForTimeout(1500);
-  const afterArrow = await controlsRow(page);
-  const turned = compareFrames(afterBand, afterArrow);
-  assert.ok(turned.loudShare > 0.05, `the arrow itself turns the categories (changed ${turned.loudShare})`);
-  assert.ok(still.loudShare < turned.loudShare / 10, `the band tap changed ${still.loudShare} of the row, the arrow ${turned.loudShare}`);
+  const y = box.y + box.height * (1 - MAKEUP[1] / 1024);
+  for (const x of [MAKEUP[0] / 768 * box.width, box.x - 3]) {
+    await page.mouse.click(x, y);
+    await page.waitForTimeout(2000);   // a hit would have left the map by now (1 s, then the fade)
+    assert.equal(await page.evaluate(() => Module.ccall('velmora_scene', 'string', [], [])), 'LevelScreen', `a tap at ${x}`);
+  }
+  await tapUntilScene(page, ...MAKEUP, 'MakeUpView');
   await page.context().close();
 });
 
