@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, paths, tap, waitReady, waitScene, watchConsole } from './harness.mjs';
+import { launch, paths, tapUntilScene, waitReady, waitScene, watchConsole } from './harness.mjs';
 
 const where = paths();
 const SOURCE = path.resolve(new URL('..', import.meta.url).pathname);   // web/
@@ -128,9 +128,7 @@ test('Chromium finds the page installable; after one visit it starts and plays o
   await context.setOffline(true);
   await server.close();
   const offline = await startTimed(page, () => page.reload());
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
   // A scripted page (another query) is the same stored page.
   await page.goto(server.url + '?scripted&seed=5489');
   await waitReady(page);
