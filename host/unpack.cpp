@@ -669,6 +669,8 @@ std::optional<std::string> checkEntryName(const std::string& name, std::string* 
   if (!any) return refuse("no file name");
   std::string rel = fs::path(name).lexically_normal().string();
   if (name.back() == '/' && rel.back() != '/') rel += '/';
+  // "./C:x" comes out of normalising as "C:x": the same name as one refused as it stands.
+  if (rel.size() >= 2 && std::isalpha(static_cast<unsigned char>(rel[0])) && rel[1] == ':') return refuse("a drive letter");
   return rel;
 }
 

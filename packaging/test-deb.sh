@@ -37,6 +37,10 @@ for f in ./usr/games/velmora2 ./usr/bin/velmora2-\>../games/velmora2 ./usr/share
 done
 if dpkg-deb -c "$deb" | awk '{print $2}' | grep -qv '^root/root$'; then fail "a file not owned by root"; fi
 
-lintian --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1 || true
+# lintian exits 1 for the errors it names and anything else for a run of its own that failed
+# (a crash, a bad option): only a 0, or a 1 with its errors, says anything about the package.
+lintian_rc=0
+lintian --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1 || lintian_rc=$?
 if grep -q '^E:' "$tmp/lintian.log"; then cat "$tmp/lintian.log" >&2; fail "lintian reports errors"; fi
+if [ $lintian_rc -ne 0 ]; then cat "$tmp/lintian.log" >&2; fail "lintian did not finish its check (exit $lintian_rc)"; fi
 echo "deb: $(stat -c %s "$deb") bytes, lintian: $(grep -c '^W:' "$tmp/lintian.log") warnings, no errors"

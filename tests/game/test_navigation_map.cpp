@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -55,8 +56,11 @@ TEST_F(Map, BuildsButtonsAmbienceAndReportsItself) {
     EXPECT_EQ(button->getChildrenCount(), b == B::Home ? 0u : 1u) << "turning back behind activities";
     EXPECT_EQ(button->getNumberOfRunningActions(), 1u) << "idle animation";
   }
-  const eng::Vec2 story = map_->mapPoint(411, 174);
-  EXPECT_EQ(map_->button(B::Story)->getPosition(), story);
+  // In a 480 x 768 window the 768 x 1024 reference picture is centred at (240, 384) and
+  // scaled 0.625: the story's map point (411, 174) is the window point below.
+  static_assert(gametest::kWindowWidth == 480 && gametest::kWindowHeight == 768);
+  EXPECT_NEAR(map_->button(B::Story)->getPosition().x, 256.875f, 1e-3f);
+  EXPECT_NEAR(map_->button(B::Story)->getPosition().y, 172.75f, 1e-3f);
 }
 
 // No two buttons of the map cover each other: no pixel of one button's picture, its ribbon
@@ -243,11 +247,19 @@ TEST_F(Map, CloudsTakeEitherPictureAndAHeightWithinTheirRange) {
     highest = std::max(highest, cloud->getPosition().y);
   }
   ASSERT_EQ(found, kClouds);
-  // d from 50 to 1000: the cloud flies at map height 1024 - d.
-  EXPECT_GE(lowest, map_->mapPoint(0, 24).y - 1e-3f);
-  EXPECT_LE(highest, map_->mapPoint(0, 974).y + 1e-3f);
-  EXPECT_LT(lowest, map_->mapPoint(0, 124).y) << "low clouds happen";
-  EXPECT_GT(highest, map_->mapPoint(0, 874).y) << "high clouds happen";
+  // d from 50 to 1000: the cloud flies at map height 1024 - d, which in this 480 x 768
+  // window (the 768 x 1024 reference picture centred and scaled 0.625) is the window height
+  // 384 + (512 - d) x 0.625: from 79 to 672.75, and always a whole d.
+  static_assert(gametest::kWindowWidth == 480 && gametest::kWindowHeight == 768);
+  EXPECT_GE(lowest, 79.f - 1e-3f);
+  EXPECT_LE(highest, 672.75f + 1e-3f);
+  EXPECT_LT(lowest, 141.5f) << "low clouds happen (d above 900)";
+  EXPECT_GT(highest, 610.25f) << "high clouds happen (d below 150)";
+  for (const auto& child : map_->getChildren()) {
+    if (seen.count(child.get())) continue;
+    const float d = 512.f - (child->getPosition().y - 384.f) / 0.625f;
+    EXPECT_NEAR(d, std::round(d), 1e-3f) << "a cloud at window height " << child->getPosition().y;
+  }
   EXPECT_GT(second, kClouds * 4 / 10);
   EXPECT_LT(second, kClouds * 6 / 10);
 }
@@ -482,9 +494,26 @@ TEST_F(MapPacks, AReadyActivityAndHomeOpenAtOnceAsEver) {
   EXPECT_EQ(map_->button(B::Home)->getOpacity(), 250);
 }
 
+// A tap on each button's place, worked out from its map point for this 480 x 768 window (the
+// home button's from its window point), opens its activity.
 TEST_F(Map, EveryButtonOpensItsActivity) {
-  open();
-  for (int b = 0; b < LevelScreen::kButtonCount; ++b) EXPECT_TRUE(map_->opens(static_cast<B>(b))) << b;
+  struct Case { B button; float x, y; const char* scene; };
+  constexpr Case kCases[] = {
+      {B::Story, 256.875f, 172.75f, "StoryView"},        {B::MakeUp, 116.5625f, 326.5f, "MakeUpView"},
+      {B::BrideDressup, 409.375f, 254.f, "DressupView"}, {B::GroomDressup, 371.875f, 476.8125f, "GroomDressup"},
+      {B::Wedding, 410.f, 620.5625f, "WeddingDay"},     {B::Doli, 231.875f, 607.4375f, "DoliDecor"},
+      {B::Johar, 341.25f, 321.8125f, "JoharView"},        {B::Home, 34.375f, 721.5f, "MainScreen"},
+  };
+  static_assert(std::size(kCases) == LevelScreen::kButtonCount);
+  static_assert(gametest::kWindowWidth == 480 && gametest::kWindowHeight == 768);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.scene);
+    open();
+    EXPECT_TRUE(map_->opens(c.button));
+    tapWindow({c.x, c.y});
+    stepSeconds(2.f);
+    EXPECT_EQ(runningSceneName(), c.scene);
+  }
 }
 
 TEST_F(Map, CloudsCrossAtAFixedHeightAndGoAway) {
@@ -498,7 +527,8 @@ TEST_F(Map, CloudsCrossAtAFixedHeightAndGoAway) {
   EXPECT_EQ(cloud->getOpacity(), 200);
   const float y = cloud->getPosition().y;
   const float x = cloud->getPosition().x;
-  EXPECT_NEAR(x, map_->mapPoint(-550, 0).x, 1.f);
+  // Map x -550: 240 + (-550 - 384) x 0.625 in this 480-wide window, a frame's flight at most.
+  EXPECT_NEAR(x, -343.75f, 1.f);
   stepSeconds(10.f);
   EXPECT_FLOAT_EQ(cloud->getPosition().y, y);
   EXPECT_GT(cloud->getPosition().x, x);

@@ -35,9 +35,12 @@ TEST_F(Splash, BuildsPictureAndLabelAndReportsItself) {
   EXPECT_EQ(runningSceneName(), "testSplash");
   auto* splash = layer<testSplash>();
   ASSERT_TRUE(splash);
-  const float s = gametest::kWindowHeight * 0.0009765625f;
+  // A 480 x 768 window: the picture and the word at 768 / 1024 of their size, the word 200
+  // design points up (150 pixels), at the middle of the width.
+  static_assert(gametest::kWindowWidth == 480 && gametest::kWindowHeight == 768);
+  const float s = 0.75f;
   EXPECT_EQ(splash->splash()->getFileName(), "Default~ipad.png");
-  EXPECT_EQ(splash->splash()->getPosition(), (eng::Vec2{gametest::kWindowWidth / 2.f, gametest::kWindowHeight / 2.f}));
+  EXPECT_EQ(splash->splash()->getPosition(), (eng::Vec2{240.f, 384.f}));
   EXPECT_EQ(splash->splash()->getScaleX(), s);
   EXPECT_EQ(splash->splash()->getScaleY(), s);
   const eng::Label* label = splash->label();
@@ -48,7 +51,7 @@ TEST_F(Splash, BuildsPictureAndLabelAndReportsItself) {
   EXPECT_EQ(label->getHorizontalAlignment(), eng::TextHAlign::Left);
   EXPECT_EQ(label->getVerticalAlignment(), eng::TextVAlign::Top);
   EXPECT_TRUE(label->getTextColor() == (eng::Color4B{255, 255, 255, 255}));
-  EXPECT_EQ(label->getPosition(), (eng::Vec2{gametest::kWindowWidth / 768.f * 384.f, s * 200.f}));
+  EXPECT_EQ(label->getPosition(), (eng::Vec2{240.f, 150.f}));
   EXPECT_EQ(label->getScaleX(), s);
   EXPECT_EQ(label->getScaleY(), s);
   EXPECT_EQ(label->getLocalZOrder(), 0);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -301,7 +302,12 @@ TEST_P(WriteFaults, TheOldFileStaysAndNoTemporaryOutlivesTheNextStart) {
   }
 
   if (faultCase.fault != Fault::Killed) {
-    EXPECT_GE(logs.lines.size(), 1u) << "the failure says so";
+    // The failure says so, and names what could not be written: the file, or for a copy
+    // under a fresh name the folder it was going to.
+    const std::string named = writer.freshName ? fs::path(dir).filename().string() : fs::path(path).filename().string();
+    const bool said = std::any_of(logs.lines.begin(), logs.lines.end(),
+                                  [&](const std::string& line) { return line.find(named) != std::string::npos; });
+    EXPECT_TRUE(said) << "no log line names " << named << " among " << logs.lines.size();
   }
   const std::string target = faultCase.fault == Fault::Symlink ? elsewhere : path;
   EXPECT_EQ(testsupport::readFile(target), old) << "the old file as it was";

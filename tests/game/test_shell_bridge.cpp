@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "engine/base/log.h"
 #include "engine/scene/actions.h"
@@ -99,6 +102,29 @@ TEST_F(Bridge, UnzipCallbackRaisesTheFlagOnlyOnSuccess) {
 TEST_F(Bridge, UnzipCallbackFromAnotherThreadIsSeenAtOnce) {
   std::thread([] { NativeInterface::nativeUnzipCallBack(true); }).join();
   EXPECT_EQ(look().zipFlag.load(), 1);
+}
+
+// The flag is the one datum the host's thread and the main thread share, with no lock and no
+// join between them: it has to be an atomic, and one that never takes a lock.
+TEST_F(Bridge, TheUnzipFlagIsALockFreeAtomic) {
+  static_assert(std::is_same_v<decltype(LookState::zipFlag), std::atomic<int32_t>>);
+  static_assert(std::atomic<int32_t>::is_always_lock_free);
+  EXPECT_TRUE(look().zipFlag.is_lock_free());
+}
+
+// As the splash sees it: the main thread polls the flag while the host's thread, still
+// running, raises it; neither joins the other before the flag is seen.
+TEST_F(Bridge, UnzipCallbackIsSeenByAPollingMainThreadWhileItsThreadRuns) {
+  std::atomic<bool> seen{false};
+  std::thread host([&] {
+    NativeInterface::nativeUnzipCallBack(true);
+    while (!seen.load()) std::this_thread::yield();
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (look().zipFlag.load() != 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(look().zipFlag.load(), 1);
+  seen = true;
+  host.join();
 }
 
 TEST_F(Bridge, ImageSavedCallbackShowsTheMatchingMessageBox) {

@@ -158,10 +158,11 @@ TEST_F(Helpers, SoundActionStoppedBeforeStartStopsNothingReal) {
   auto sound = SoundAction::create("btn.mp3", 1.f, 0);
   sound->stop();
   EXPECT_EQ(eventsOf(eng::AudioEvent::Kind::PlayEffect), 0u);
+  // The stop is made, with the id a sound never has, so the player's stopping ignores it.
+  EXPECT_EQ(eventsOf(eng::AudioEvent::Kind::StopEffect), 1u);
   const long stop = findEvent(eng::AudioEvent::Kind::StopEffect);
-  if (stop >= 0) {
-    EXPECT_EQ(audio().events()[stop].id, 0u);
-  }
+  ASSERT_GE(stop, 0);
+  EXPECT_EQ(audio().events()[stop].id, 0u);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// The hue tinter: its matrices against the closed form, and its program drawing real pixels.
+// The hue tinter: its matrices against values worked out for each angle, and its program drawing real pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "engine/scene/render_texture.h"
@@ -11,25 +10,22 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// p, q, r of the circulant hue matrix for an angle in degrees.
-void closedForm(double degrees, double& p, double& q, double& r) {
-  const double t = degrees / 180.0 * kPi;
-  p = 1.0 / 3 + 2.0 / 3 * std::cos(t);
-  q = 1.0 / 3 - std::cos(t) / 3 + std::sin(t) / std::sqrt(3.0);
-  r = 1.0 / 3 - std::cos(t) / 3 - std::sin(t) / std::sqrt(3.0);
-}
-
-TEST(HueMatrix, MatchesTheCirculantClosedFormAndKeepsGreys) {
-  constexpr float kAngles[] = {0, 30, 60, 90, 120, 180, 240, 300, 360, -45};
-  for (float degrees : kAngles) {
-    SCOPED_TRACE(degrees);
+// p, q, r of the circulant hue matrix (rows p q r / r p q / q r p), worked out by hand for
+// each angle to seven places.
+TEST(HueMatrix, MatchesTheCirculantValuesAndKeepsGreys) {
+  struct Case { float degrees; double p, q, r; };
+  constexpr Case kCases[] = {
+      {0, 1.0000000, 0.0000000, 0.0000000},     {30, 0.9106836, 0.3333333, -0.2440169},
+      {60, 0.6666667, 0.6666667, -0.3333333},   {90, 0.3333333, 0.9106836, -0.2440169},
+      {120, 0.0000000, 1.0000000, 0.0000000},   {180, -0.3333333, 0.6666667, 0.6666667},
+      {240, 0.0000000, 0.0000000, 1.0000000},   {300, 0.6666667, -0.3333333, 0.6666667},
+      {360, 1.0000000, 0.0000000, 0.0000000},   {-45, 0.8047379, -0.3106172, 0.5058794},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.degrees);
     float m[9];
-    HueManger::hueMatrix(m, HueManger::radiansFor(degrees));
-    double p, q, r;
-    closedForm(degrees, p, q, r);
-    const double expected[9] = {p, q, r, r, p, q, q, r, p};
+    HueManger::hueMatrix(m, HueManger::radiansFor(c.degrees));
+    const double expected[9] = {c.p, c.q, c.r, c.r, c.p, c.q, c.q, c.r, c.p};
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], expected[i], 2e-6) << "element " << i;
     for (int row = 0; row < 3; ++row) EXPECT_NEAR(m[3 * row] + m[3 * row + 1] + m[3 * row + 2], 1.0, 2e-6);
   }
@@ -51,12 +47,22 @@ TEST(HueMatrix, FullTurnsAreTheIdentityAndAThirdTurnPermutes) {
   }
 }
 
+// The radians for an angle, to the float: the angles below are ones where dividing in float
+// and turning in double gives another float than doing it all in double or all in float.
 TEST(HueMatrix, AngleIsDividedInFloatAndTurnedInDouble) {
-  constexpr float kDegrees[] = {0.f, 1.f, 33.3f, 120.f, 359.99f};
-  for (float d : kDegrees) {
-    const float turns = d / 360.f;
-    EXPECT_EQ(HueManger::radiansFor(d), static_cast<float>(double(turns) * 6.283185307179586)) << d;
-  }
+  struct Case { float degrees, radians; };
+  constexpr Case kCases[] = {
+      {0.f, 0.f},
+      {1.f, 0.0174532924f},           // all in float: 0.0174532942
+      {120.f, 2.09439516f},
+      {359.99f, 6.28301096f},         // all in double: 6.28301048
+      {10.35f, 0.180641577f},         // all in double or float: 0.180641592
+      {67.68f, 1.18123877f},          // 1.18123889
+      {136.56f, 2.38342142f},         // 2.38342166
+      {273.06f, 4.76579571f},         // 4.76579618
+      {357.69f, 6.24286795f},         // 6.24286842
+  };
+  for (const Case& c : kCases) EXPECT_EQ(HueManger::radiansFor(c.degrees), c.radians) << c.degrees;
 }
 
 TEST(HueMatrix, RotationsAndProductFollowTheirLayout) {
@@ -140,12 +146,11 @@ TEST_F(HueDraw, OneProgramPerProcessAndOneMatrixPerTinter) {
   EXPECT_NE(early, late);
   EXPECT_EQ(early->program(), late->program());
   EXPECT_EQ(engine().renderer()->programs().get(HueManger::kProgramKey), early->program());
-  // The earlier state draws with the later angle: red at 180 degrees.
-  double p, q, r;
-  closedForm(180, p, q, r);
+  // The earlier state draws with the later angle: red at 180 degrees is (-1/3, 2/3, 2/3),
+  // its negative red clamped.
   const eng::Color4B viaEarly = drawTinted({255, 0, 0, 255}, early);
   expectColour(viaEarly, drawTinted({255, 0, 0, 255}, late));
-  EXPECT_NEAR(viaEarly.g, std::clamp(q * 255, 0.0, 255.0), 3);
+  expectColour(viaEarly, {0, 170, 170, 255});
 }
 
 }  // namespace

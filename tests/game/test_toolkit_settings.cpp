@@ -2,14 +2,18 @@
 // back and the capture into my_image.jpg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/render/image.h"
 #include "engine/scene/render_texture.h"
 #include "engine/ui/menu.h"
 #include "game_fixture.h"
 #include "shell/LookState.h"
+#include "support/test_support.h"
 #include "toolkit/SettingsMenu.h"
 
 namespace {
@@ -291,6 +295,91 @@ TEST_F(Capture, SavedPictureHasTitleAndBannerAndNoMenu) {
   for (size_t i = 0; i < black.rgba.size(); i += 4) black.rgba[i] = black.rgba[i + 1] = black.rgba[i + 2] = 0;
   EXPECT_GT(meanDifference(saved, black, {0, saved.height - 40.f, 40, 40}), 8.0) << "title at the top-left";
   EXPECT_GT(meanDifference(saved, black, {float(saved.width / 2 - 20), 0, 40, 20}), 8.0) << "banner at the bottom";
+}
+
+// Where the decorations land, from their pictures' own pixels and this window's numbers
+// (480 x 768: 0.625 of the design's width, 0.75 of its height), not from the menu's own
+// anchors and scales: the title's top-left corner at the picture's top-left corner, drawn at
+// 0.35 of the width's ratio (0.21875); the banner's bottom edge centred at x 240, stretched
+// 0.625 across and 0.75 up. Only points inside even patches of a picture are compared, so
+// the filtering and the JPEG's blocks do not count; the rest of the frame is the empty
+// activity's black.
+TEST_F(Capture, TheDecorationsLieWhereTheirPicturesSay) {
+  open();
+  foldOut();
+  tapItem(Item::Save);
+  step(2);
+  const eng::Image saved = eng::loadImageFile(capturePath());
+  ASSERT_EQ(saved.width, 480);
+  ASSERT_EQ(saved.height, 768);
+  struct Placed {
+    const char* what;
+    const char* file;
+    float left, top;   // the picture's top-left corner in the saved picture, rows from the top
+    float scaleX, scaleY;
+  };
+  const eng::Image title = eng::loadImageFile(testsupport::assetDir() + "/default_title.png");
+  const eng::Image banner = eng::loadImageFile(testsupport::assetDir() + "/share_bg_bottom.png");
+  ASSERT_FALSE(title.empty());
+  ASSERT_FALSE(banner.empty());
+  const Placed kPlaced[] = {
+      {"title", "default_title.png", 0.f, 0.f, 0.21875f, 0.21875f},
+      {"banner", "share_bg_bottom.png", 240.f - banner.width * 0.625f / 2, 768.f - banner.height * 0.75f, 0.625f, 0.75f},
+  };
+  auto at = [](const eng::Image& img, int x, int y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; };
+  // The picture's colour, averaged over the pixels a saved pixel covers (and one more on each
+  // side), where those pixels are alike enough that filtering cannot matter and are either
+  // clear (the black behind shows) or nearly opaque (the colour shows, as the capture keeps it
+  // with the target's alpha).
+  auto evenColour = [&](const eng::Image& img, float u0, float v0, float u1, float v1, int out[3], bool& opaque) {
+    const int x0 = int(std::floor(u0)) - 1, y0 = int(std::floor(v0)) - 1, x1 = int(std::ceil(u1)) + 1, y1 = int(std::ceil(v1)) + 1;
+    if (x0 < 0 || y0 < 0 || x1 > img.width || y1 > img.height) return false;
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0}, sum[3] = {0, 0, 0}, n = 0, clear = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        const uint8_t* c = at(img, x, y);
+        if (c[3] != 0 && c[3] < 200) return false;
+        clear += c[3] == 0;
+        for (int k = 0; k < 3; ++k) {
+          const int v = c[3] == 0 ? 0 : c[k];
+          low[k] = std::min(low[k], v);
+          high[k] = std::max(high[k], v);
+          sum[k] += v;
+        }
+      }
+    if (clear != 0 && clear != n) return false;
+    opaque = clear == 0;
+    for (int k = 0; k < 3; ++k) {
+      if (high[k] - low[k] > 24) return false;
+      out[k] = sum[k] / n;
+    }
+    return true;
+  };
+  for (const Placed& p : kPlaced) {
+    SCOPED_TRACE(p.what);
+    const eng::Image& img = p.file == std::string("default_title.png") ? title : banner;
+    int compared = 0, opaque = 0, off = 0;
+    for (int y = 0; y < saved.height; y += 3) {
+      for (int x = 0; x < saved.width; x += 3) {
+        int want[3];
+        bool solid = false;
+        if (!evenColour(img, (x - p.left) / p.scaleX, (y - p.top) / p.scaleY, (x + 1 - p.left) / p.scaleX,
+                        (y + 1 - p.top) / p.scaleY, want, solid))
+          continue;
+        ++compared;
+        opaque += solid;
+        const uint8_t* got = at(saved, x, y);
+        int worst = 0;
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(got[k]) - want[k]));
+        off += worst > 32;
+      }
+    }
+    EXPECT_GT(opaque, 20) << "points of the picture itself compared";
+    EXPECT_LE(off, compared / 50) << off << " of " << compared << " points differ";
+  }
+  // Between them, the frame is black: nothing else in the picture.
+  for (int y = 300; y < 460; y += 7)
+    for (int x = 0; x < 480; x += 7) EXPECT_LT(int(at(saved, x, y)[0]) + at(saved, x, y)[1] + at(saved, x, y)[2], 40) << x << "," << y;
 }
 
 TEST_F(Capture, ShareCallsTheShareSheetWithScoreZero) {

@@ -32,12 +32,14 @@ namespace fs = std::filesystem;
 class Player : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_PICTURES_DIR", (root_ / "pictures").c_str(), 1);
+    pictures_.emplace("XDG_PICTURES_DIR", (root_ / "pictures").string());
     resetLookState();
   }
   void TearDown() override {
     resetLookState();
+    pictures_.reset();
   }
+  std::optional<testsupport::ScopedEnv> pictures_;   // put back for the tests after this one
   // Options of a headless host driven in-process rather than through a script file.
   host::HostOptions inProcess(int width, int height) const {
     host::HostOptions options;

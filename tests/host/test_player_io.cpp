@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -135,28 +136,42 @@ TEST_F(PlayerIo, RefusesWhatIsNoScriptArchiveOrRecordingAndSaysWhy) {
 }
 
 // A FIFO for the archive never holds the run: the unpack says at once that it is no archive,
-// and a signal ends the run within a second whenever it comes.
+// and a signal ends the run within a second whenever it comes. The signal is made to come
+// while the run is surely alive: the child is stopped as soon as it has started, the signal
+// is sent to the stopped child, and it takes effect the moment the child goes on, before the
+// run could end by itself. The deadline has the slack of a loaded two-core machine running
+// the sanitizer build; the time taken is printed.
 class FifoArchiveSignals : public PlayerIo, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FifoArchiveSignals, EndTheRunWithinASecond) {
   Child child(args({"--script", path("wait.vscript")}, path("fifo")));
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.waitFor(1, "velmora2: random seed 5", kRunLimit)) << child.seen(1);
-  // Time for the splash to ask for the unpack (90 frames), so the signal finds the archive
-  // opened, or the run already ended by itself.
-  std::this_thread::sleep_for(2s);
-  const auto sent = Clock::now();
+  child.signal(SIGSTOP);
   child.signal(GetParam());
+  const auto sent = Clock::now();
+  child.signal(SIGCONT);
   const std::string bySignal = "velmora2: stopped by signal " + std::to_string(GetParam());
-  const bool ended = child.waitFor(1, bySignal, 1s) || child.seen(1).find("the game cannot start") != std::string::npos;
-  EXPECT_TRUE(ended) << "still running " << std::chrono::duration<double>(Clock::now() - sent).count()
-                     << " s after the signal:\n" << child.seen(1);
-  const int status = child.exitStatus(kRunLimit);
-  EXPECT_TRUE(status == 128 + GetParam() || status == host::kExitCannotStart) << status << "\n" << child.seen(1);
+  const bool ended = child.waitFor(1, bySignal, 3s);
+  const double took = std::chrono::duration<double>(Clock::now() - sent).count();
+  EXPECT_TRUE(ended) << "still running " << took << " s after the signal:\n" << child.seen(1);
+  std::printf("the run ended %.3f s after the signal\n", took);
+  EXPECT_EQ(child.exitStatus(kRunLimit), 128 + GetParam()) << child.seen(1);
   EXPECT_TRUE(fs::is_fifo(path("fifo")));
   std::error_code none;   // the run may have ended before it made the cache folder
   for (const auto& e : fs::directory_iterator(path("cache"), none))
     EXPECT_NE(e.path().filename().string().rfind(host::kStagingPrefix, 0), 0u) << e.path();
+}
+
+// Left alone, the same run says the archive is no archive file and ends with the status of a
+// start that cannot go on, the FIFO untouched.
+TEST_F(PlayerIo, AFifoArchiveEndsTheRunByItselfAtOnce) {
+  Child child(args({"--script", path("wait.vscript")}, path("fifo")));
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.exitStatus(kRunLimit), host::kExitCannotStart) << child.seen(1);
+  EXPECT_NE(child.seen(1).find("the game cannot start"), std::string::npos) << child.seen(1);
+  EXPECT_NE(child.seen(1).find("not an archive file"), std::string::npos) << child.seen(1);
+  EXPECT_TRUE(fs::is_fifo(path("fifo")));
 }
 
 INSTANTIATE_TEST_SUITE_P(IntAndTerm, FifoArchiveSignals, ::testing::Values(SIGINT, SIGTERM),

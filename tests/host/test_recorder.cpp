@@ -86,6 +86,10 @@ TEST(Recorder, ALongSessionSplitsItsFramesIntoCommandsTheScriptTakes) {
 // screen gives) of several window sizes come back exactly through the written design point,
 // read as the script reads it.
 TEST(Recorder, DesignPointsReplayOnTheirExactWindowPixels) {
+  // The scales are the process's look state: put back however the test ends.
+  struct ResetLook {
+    ~ResetLook() { resetLookState(); }
+  } resetLook;
   std::mt19937 rng(42);
   for (const auto& [w, h] : {std::pair{384, 512}, {480, 768}, {1000, 1333}, {333, 777}, {768, 1024}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));

@@ -85,10 +85,17 @@ TEST_F(Services, UnpackCallsBackFromItsWorkerWithTheOutcome) {
   EXPECT_EQ(testsupport::readFile(root_ / "cache/Default~ipad.png"), "picture");
 }
 
+// The worker reports the missing archive, and it is the failure the player is then told
+// about (headless: the line, and the answer Quit); a worker that never got that far would
+// leave nothing to tell.
 TEST_F(Services, AMissingArchiveCallsBackFalse) {
   NativeInterface::unzipResources("secret");
   services_->waitForWorkers();
   EXPECT_EQ(look().zipFlag.load(), 0);
+  EXPECT_TRUE(services_->handleStartFailure());
+  EXPECT_EQ(out_.str(), "message: Velmora 2 cannot start: The game's resource archive " + (root_ / "resources.zip").string() +
+                            " is missing. Reinstall the game or start it with --archive FILE, then try again.\n");
+  EXPECT_FALSE(services_->handleStartFailure()) << "told once";
 }
 
 TEST_F(Services, TwoSavesMakeTwoIntactPicturesAndReportEachOne) {

@@ -2,15 +2,24 @@
 // links, wrong passwords and archives that inflate past the limits are refused without a
 // file outside the directory and without a single file of the archive under its final name.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
 
 #include "host/unpack.h"
 #include "host/unpack_stamp.h"
@@ -93,6 +102,8 @@ TEST_F(Unpack, EncryptedArchiveNeedsTheRightPassword) {
 }
 
 TEST_F(Unpack, HostileEntriesFailTheWholeArchive) {
+  // An absolute name of this run's own, so no other run's file can pass for an escape.
+  const std::string absoluteEscape = (root_ / "absolute_escape.txt").string();
   struct Case {
     const char* what;
     Entry hostile;
@@ -101,7 +112,7 @@ TEST_F(Unpack, HostileEntriesFailTheWholeArchive) {
   const Case kCases[] = {
       {"parent step", {"../escape.txt", "evil"}, "escape.txt"},
       {"nested parent step", {"Resources/../../escape2.txt", "evil"}, "escape2.txt"},
-      {"absolute path", {"/tmp/velmora_absolute_escape.txt", "evil"}, nullptr},
+      {"absolute path", {absoluteEscape, "evil"}, nullptr},
       {"backslash", {"..\\escape3.txt", "evil"}, nullptr},
       {"drive letter", {"C:/escape4.txt", "evil"}, nullptr},
       {"symlink", {"link.png", "/etc/passwd", Entry::Type::Link}, nullptr},
@@ -119,7 +130,7 @@ TEST_F(Unpack, HostileEntriesFailTheWholeArchive) {
       EXPECT_FALSE(fs::exists(root_ / c.outside));
     }
   }
-  EXPECT_FALSE(fs::exists("/tmp/velmora_absolute_escape.txt"));
+  EXPECT_FALSE(fs::exists(absoluteEscape));
 }
 
 TEST_F(Unpack, InflatingPastTheLimitsFailsAndKeepsTheOldFiles) {
@@ -195,6 +206,8 @@ TEST(EntryName, AcceptsRelativeNamesAndRefusesTheRest) {
       {"a\\b.png", nullptr},
       {"C:x.png", nullptr},
       {"c:/x.png", nullptr},
+      {"./C:x.png", nullptr},   // a drive letter once normalised
+      {".//././C:", nullptr},
       {"./", nullptr},
   };
   for (const Case& c : kCases) {
@@ -289,6 +302,73 @@ TEST_F(Stamp, AnythingThatNoLongerMatchesUnpacksAgain) {
     EXPECT_EQ(filesUnder(target_), (std::vector<std::string>{"Resources/x.png", "a/b.plist", "bg.mp3"}));
     EXPECT_TRUE(unpack().fromCache) << "stamped again";
   }
+}
+
+// The archive is known by its size, its modification time and its directory's hash, each on
+// its own: a stamp that differs from the archive in any one of them is another archive's,
+// and the cache is unpacked again (the file changed by hand, same size, comes back).
+TEST_F(Stamp, EachPartOfTheArchivesIdentityCountsOnItsOwn) {
+  struct Case {
+    const char* what;
+    void (*change)(host::ArchiveId&);
+  };
+  constexpr Case kCases[] = {
+      {"the size", [](host::ArchiveId& id) { id.size += 1; }},
+      {"the time", [](host::ArchiveId& id) { id.mtimeNs += 1; }},
+      {"the directory's hash", [](host::ArchiveId& id) { id.directoryHash ^= 1; }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target_);
+    ASSERT_TRUE(unpack().ok);
+    std::optional<host::UnpackStamp> stamp = host::parseStamp(stampText(), 10);
+    ASSERT_TRUE(stamp);
+    ASSERT_EQ(stamp->archive, *host::identifyArchive(archive_));
+    c.change(stamp->archive);
+    std::ofstream(target_ / host::kUnpackStamp, std::ios::trunc) << host::formatStamp(*stamp);
+    std::ofstream(target_ / "Resources/x.png", std::ios::trunc) << "PICTURE";
+    const host::UnpackResult r = unpack();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.fromCache);
+    EXPECT_EQ(testsupport::readFile(target_ / "Resources/x.png"), "picture");
+  }
+}
+
+// A rebuilt archive of the very same size and time whose directory differs (one file's
+// bytes, and so its checksum): only the directory's hash tells it from the old one.
+TEST_F(Stamp, ASameSizedArchiveAtTheSameTimeIsStillNew) {
+  auto build = [this](const char* music) {
+    makeZip(archive_, {{"bg.mp3", music, Entry::Type::File, ZIP_EM_NONE, ZIP_CM_STORE},
+                       {"Resources/x.png", "picture"},
+                       {"a/b.plist", "<plist/>"}});
+  };
+  build("music");
+  ASSERT_TRUE(unpack().ok);
+  const auto size = fs::file_size(archive_);
+  const auto time = fs::last_write_time(archive_);
+  build("MUSIC");
+  fs::last_write_time(archive_, time);
+  ASSERT_EQ(fs::file_size(archive_), size);
+  const host::UnpackResult r = unpack();
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(r.fromCache);
+  EXPECT_EQ(testsupport::readFile(target_ / "bg.mp3"), "MUSIC");
+}
+
+// A symbolic link at a stamped file's name, to a file of just the right size, is not that
+// file: the cache is unpacked again, the link itself replaced and its target left alone.
+TEST_F(Stamp, ALinkAtAStampedFilesNameIsNotTheFile) {
+  ASSERT_TRUE(unpack().ok);
+  const fs::path elsewhere = root_ / "elsewhere.png";
+  std::ofstream(elsewhere) << "PICTURE";   // the size of "picture"
+  fs::remove(target_ / "Resources/x.png");
+  fs::create_symlink(elsewhere, target_ / "Resources/x.png");
+  const host::UnpackResult r = unpack();
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(r.fromCache);
+  EXPECT_FALSE(fs::is_symlink(target_ / "Resources/x.png"));
+  EXPECT_EQ(testsupport::readFile(target_ / "Resources/x.png"), "picture");
+  EXPECT_EQ(testsupport::readFile(elsewhere), "PICTURE");
 }
 
 // The stamp of an older archive, left over beside its files, does not count for a new one.
@@ -464,6 +544,139 @@ TEST_F(Unpack, FailuresSayWhatFailed) {
   std::ofstream(root_ / "bad.zip") << "not a zip";
   r = host::unpackArchive((root_ / "bad.zip").string(), target_.string(), "");
   EXPECT_EQ(r.failure, host::UnpackFailure::Damaged) << r.error;
+}
+
+// Within every limit, an entry that inflates to more or fewer bytes than it declares is
+// damaged, whether libzip or the unpacker's own AES reading inflates it; its checksum is
+// right, so the size is all that tells.
+TEST_F(Unpack, AnInflatedSizeOtherThanTheDeclaredOneFails) {
+  const std::string text(4000, 'v');
+  struct Case {
+    const char* what;
+    const char* password;
+    int32_t compression;
+    uint32_t declared;
+  };
+  const Case kCases[] = {
+      {"plain, declares fewer", "", ZIP_CM_DEFLATE, 3999},
+      {"plain, declares more", "", ZIP_CM_DEFLATE, 4001},
+      {"AES deflated, declares fewer", kPassword, ZIP_CM_DEFLATE, 3000},
+      {"AES deflated, declares more", kPassword, ZIP_CM_DEFLATE, 5000},
+      {"AES stored, declares fewer", kPassword, ZIP_CM_STORE, 3999},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target_);
+    makeZip(archive_, {{"ok.png", "fine"}, {"a.plist", text, Entry::Type::File, ZIP_EM_AES_256, c.compression}}, c.password);
+    std::string bytes = ziptest::readBytes(archive_);
+    const ziptest::EntryBytes e = ziptest::locateEntry(bytes, "a.plist");
+    ASSERT_NE(e.central, std::string::npos);
+    ziptest::setDeclaredSize(bytes, e, c.declared);
+    ziptest::writeBytes(archive_, bytes);
+    const host::UnpackResult r = unpack(c.password);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, host::UnpackFailure::Damaged) << r.error;
+    EXPECT_EQ(filesUnder(target_), std::vector<std::string>{});
+  }
+}
+
+// A stored entry of a plain zip with one byte changed: its sizes are right and it reads to
+// the end, only its checksum tells.
+TEST_F(Unpack, AChecksumErrorInAPlainArchiveFails) {
+  std::string data(3000, '\0');
+  std::mt19937 random(3);
+  for (char& c : data) c = char('a' + random() % 26);
+  makeZip(archive_, {{"ok.png", "fine"}, {"a.png", data, Entry::Type::File, ZIP_EM_NONE, ZIP_CM_STORE}});
+  std::string bytes = ziptest::readBytes(archive_);
+  const ziptest::EntryBytes e = ziptest::locateEntry(bytes, "a.png");
+  ASSERT_NE(e.central, std::string::npos);
+  ASSERT_EQ(e.compressed, data.size());
+  bytes[e.data + 1500] ^= 0x01;
+  ziptest::writeBytes(archive_, bytes);
+  const host::UnpackResult r = unpack();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, host::UnpackFailure::Damaged) << r.error;
+  EXPECT_EQ(filesUnder(target_), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(target_ / host::kUnpackStamp));
+}
+
+// A full disk: the unpacking directory is a small file system of its own (a tmpfs in a
+// mount namespace of a child process, so nothing outside it sees the mount). The unpack says
+// there is no space, and the file that was there before stays as it was.
+TEST_F(Unpack, AFullDiskSaysSoAndKeepsTheOldFiles) {
+  std::string noise(1 << 20, '\0');   // does not compress: the archive holds every byte
+  std::mt19937 random(9);
+  for (char& c : noise) c = char(random());
+  makeZip(archive_, {{"old.bin", "new"}, {"big.png", noise, Entry::Type::File, ZIP_EM_NONE, ZIP_CM_STORE}});
+  fs::create_directories(target_);
+  enum Outcome { kNoSpace = 20, kOtherFailure, kUnpacked, kOldFileChanged, kStagingLeft, kNoNamespace, kNoMount };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kNoNamespace);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("velmora-full", target_.c_str(), "tmpfs", 0, "size=256k") != 0)
+      ::_exit(kNoMount);
+    std::ofstream(target_ / "old.bin") << "old";
+    host::UnpackOptions options;
+    options.threads = 1;
+    const host::UnpackResult r = host::unpackArchive(archive_, target_.string(), "", options);
+    if (r.ok) ::_exit(kUnpacked);
+    if (testsupport::readFile(target_ / "old.bin") != "old") ::_exit(kOldFileChanged);
+    for (const auto& entry : fs::directory_iterator(target_))
+      if (entry.path().filename().string() != "old.bin") ::_exit(kStagingLeft);
+    ::_exit(r.failure == host::UnpackFailure::NoSpace ? kNoSpace : kOtherFailure);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  const int outcome = WEXITSTATUS(status);
+  if (outcome == kNoNamespace || outcome == kNoMount) GTEST_SKIP() << "no mount namespace for a small file system here";
+  EXPECT_EQ(outcome, kNoSpace) << "20 no space, 21 another failure, 22 unpacked, 23 old file changed, 24 staging left";
+}
+
+// Two unpacks in one process into one directory at once: the second waits for the first's
+// lock (and says so), then finds its stamp and writes nothing. The first holds on after its
+// first file until the second is seen waiting, so the two truly overlap.
+TEST_F(Unpack, TwoUnpacksAtOnceTakeTurnsAtTheLock) {
+  makeZip(archive_, manyEntries(12));
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool waiting = false;
+  const eng::LogSink previous = eng::setLogSink([&](const std::string& line) {
+    if (line.find("another copy of the game is unpacking") == std::string::npos) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    waiting = true;
+    changed.notify_all();
+  });
+  struct RestoreSink {
+    const eng::LogSink& previous;
+    ~RestoreSink() { eng::setLogSink(previous); }
+  } restore{previous};
+
+  std::atomic<bool> firstStarted{false};
+  host::UnpackOptions firstOptions;
+  firstOptions.threads = 1;
+  firstOptions.progress = [&](uint64_t done) {
+    if (done != 1) return;
+    firstStarted = true;
+    std::unique_lock<std::mutex> lock(mutex);
+    // Far more than a loaded machine needs to start a thread; without a lock it never comes.
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return waiting; });
+  };
+  host::UnpackResult first, second;
+  std::thread a([&] { first = host::unpackArchive(archive_, target_.string(), "", firstOptions); });
+  while (!firstStarted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread b([&] { second = host::unpackArchive(archive_, target_.string(), ""); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(waiting) << "the second unpack never waited for the lock";
+  ASSERT_TRUE(first.ok) << first.error;
+  ASSERT_TRUE(second.ok) << second.error;
+  EXPECT_FALSE(first.fromCache);
+  EXPECT_TRUE(second.fromCache);
+  EXPECT_EQ(filesUnder(target_).size(), 12u);
+  EXPECT_EQ(testsupport::readFile(target_ / "Resources/f11.png"), std::string(311, char('a' + 11)));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -93,10 +94,11 @@ TEST_F(WindowRecording, AMouseDrivenWindowSessionReplaysHeadlessToTheSameState) 
   if (runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh installs it)";
   Xvfb x;
   if (!x.running()) GTEST_SKIP() << "Xvfb cannot start here";
-  setenv("DISPLAY", x.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("XDG_PICTURES_DIR", (root_ / "pictures").c_str(), 1);
+  // Put back however the test ends, for the tests that run after it in this process.
+  testsupport::ScopedEnv display("DISPLAY", x.display());
+  std::optional<testsupport::ScopedEnv> video(std::in_place, "SDL_VIDEODRIVER", "x11");
+  testsupport::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  testsupport::ScopedEnv pictures("XDG_PICTURES_DIR", (root_ / "pictures").string());
   resetLookState();
 
   constexpr int kW = 384, kH = 512;
@@ -192,7 +194,8 @@ TEST_F(WindowRecording, AMouseDrivenWindowSessionReplaysHeadlessToTheSameState) 
   EXPECT_GE(presses, 5u) << recorded;
   EXPECT_GE(moves, 6u) << recorded;
 
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  video.reset();
+  video.emplace("SDL_VIDEODRIVER", "offscreen");
   resetLookState();
   std::ofstream(root_ / "replay.vscript") << recorded << "dump scene\ndump hash\ndump look\n";
   std::ostringstream replayOut, replayErr;

@@ -1,8 +1,10 @@
 // The unpacker's own WinZip AES reading: its key derivation is PBKDF2-HMAC-SHA1 to the letter,
 // and every strength, stored or deflated, small or spanning many reads, comes out exact;
-// a changed byte of the data fails the entry and nothing of the archive lands.
+// a changed byte of the data, a wrong authentication code alone or a stream that ends early
+// fails the entry and nothing of the archive lands.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +109,86 @@ TEST_F(AesUnpack, AChangedByteFailsTheEntryAndNothingLands) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.failure, host::UnpackFailure::Damaged) << r.error;
     EXPECT_FALSE(fs::exists(target_ / "a.png"));
+    EXPECT_FALSE(fs::exists(target_ / host::kUnpackStamp));
+  }
+}
+
+// Only the authentication code is wrong: the data itself decrypts and inflates to the very
+// bytes that went in, so nothing but the code's own check can refuse it.
+TEST_F(AesUnpack, AWrongAuthenticationCodeAloneFailsTheEntry) {
+  std::string noise(30000, '\0');
+  std::mt19937 random(5);
+  for (char& c : noise) c = char(random());
+  for (int32_t compression : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+    SCOPED_TRACE(compression);
+    fs::remove_all(target_);
+    ziptest::makeZip(archive_, {{"a.png", noise, ziptest::Entry::Type::File, ZIP_EM_AES_256, compression}},
+                     ziptest::kPassword);
+    std::string bytes = ziptest::readBytes(archive_);
+    const ziptest::EntryBytes e = ziptest::locateEntry(bytes, "a.png");
+    ASSERT_NE(e.central, std::string::npos);
+    bytes[e.data + e.compressed - 1] ^= 0x01;   // the last byte of the code
+    ziptest::writeBytes(archive_, bytes);
+    const host::UnpackResult r = host::unpackArchive(archive_, target_.string(), ziptest::kPassword);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, host::UnpackFailure::Damaged);
+    EXPECT_NE(r.error.find("authentication"), std::string::npos) << r.error;
+    EXPECT_FALSE(fs::exists(target_ / "a.png"));
+    EXPECT_FALSE(fs::exists(target_ / host::kUnpackStamp));
+  }
+}
+
+// Raw deflate of `text`, flushed to a byte boundary; `finish` false leaves the stream without
+// its last block, so everything before it inflates exactly and then the data simply stops.
+std::string deflated(const std::string& text, bool finish) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(text.size() + 1024, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+  if (finish) {
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  }
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// An AES entry whose deflate stream ends before its last block, with an authentication code
+// that fits the bytes and a declared size and checksum that fit all that does inflate: only
+// the missing end of the stream tells. The whole stream, made the same way, comes out exact.
+TEST_F(AesUnpack, DeflatedDataThatEndsEarlyFailsTheEntry) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "<string>frame " + std::to_string(i) + "</string>\n";
+  for (bool finish : {true, false}) {
+    SCOPED_TRACE(finish ? "the whole stream" : "the stream without its end");
+    fs::remove_all(target_);
+    // Stored as it stands, then marked as deflated: the encryption and its code cover the
+    // stream's bytes either way.
+    ziptest::makeZip(archive_, {{"a.plist", deflated(text, finish), ziptest::Entry::Type::File, ZIP_EM_AES_256, ZIP_CM_STORE}},
+                     ziptest::kPassword);
+    std::string bytes = ziptest::readBytes(archive_);
+    const ziptest::EntryBytes e = ziptest::locateEntry(bytes, "a.plist");
+    ASSERT_NE(e.localAes, std::string::npos);
+    ASSERT_NE(e.centralAes, std::string::npos);
+    ziptest::setAesCompression(bytes, e, ZIP_CM_DEFLATE);
+    ziptest::setDeclaredSize(bytes, e, uint32_t(text.size()));
+    if (ziptest::readLE(bytes, e.central + 16, 4) != 0)   // AE-1 carries the plain text's checksum
+      ziptest::setCrc(bytes, e, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()))));
+    ziptest::writeBytes(archive_, bytes);
+    const host::UnpackResult r = host::unpackArchive(archive_, target_.string(), ziptest::kPassword);
+    if (finish) {
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(testsupport::readFile(target_ / "a.plist"), text);
+      continue;
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, host::UnpackFailure::Damaged);
+    EXPECT_NE(r.error.find("ends early"), std::string::npos) << r.error;
+    EXPECT_FALSE(fs::exists(target_ / "a.plist"));
     EXPECT_FALSE(fs::exists(target_ / host::kUnpackStamp));
   }
 }

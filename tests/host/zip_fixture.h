@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,75 @@ inline void makeZip(const std::string& path, const std::vector<Entry>& entries, 
     }
   }
   ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+// Where one entry's parts lie in an archive's bytes, for tests that damage it in one place.
+// Only for the small archives above: no zip64, the entry named once.
+struct EntryBytes {
+  size_t local = std::string::npos;     // its local header
+  size_t central = std::string::npos;   // its central directory record
+  size_t data = 0;                      // first byte of its (encrypted, compressed) data
+  uint32_t compressed = 0;              // bytes of data
+  size_t localAes = std::string::npos;  // its AES extra field in the local header, if any
+  size_t centralAes = std::string::npos;
+};
+
+inline uint32_t readLE(const std::string& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | uint8_t(b[at + size_t(i)]);
+  return v;
+}
+inline void writeLE(std::string& b, size_t at, int n, uint32_t v) {
+  for (int i = 0; i < n; ++i, v >>= 8) b[at + size_t(i)] = char(v & 0xff);
+}
+
+inline size_t findExtra(const std::string& b, size_t extra, size_t size, uint16_t id) {
+  for (size_t at = extra; at + 4 <= extra + size;) {
+    if (readLE(b, at, 2) == id) return at;
+    at += 4 + readLE(b, at + 2, 2);
+  }
+  return std::string::npos;
+}
+
+inline EntryBytes locateEntry(const std::string& b, const std::string& name) {
+  EntryBytes e;
+  for (size_t at = b.find("PK\x01\x02", 0, 4); at != std::string::npos; at = b.find("PK\x01\x02", at + 4, 4)) {
+    const size_t nameLen = readLE(b, at + 28, 2), extraLen = readLE(b, at + 30, 2);
+    if (b.compare(at + 46, nameLen, name) != 0 || nameLen != name.size()) continue;
+    e.central = at;
+    e.local = readLE(b, at + 42, 4);
+    e.compressed = readLE(b, at + 20, 4);
+    e.centralAes = findExtra(b, at + 46 + nameLen, extraLen, 0x9901);
+    const size_t localName = readLE(b, e.local + 26, 2), localExtra = readLE(b, e.local + 28, 2);
+    e.data = e.local + 30 + localName + localExtra;
+    e.localAes = findExtra(b, e.local + 30 + localName, localExtra, 0x9901);
+    break;
+  }
+  return e;
+}
+
+inline std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Sets an entry's declared (uncompressed) size in its local header and its directory record.
+inline void setDeclaredSize(std::string& b, const EntryBytes& e, uint32_t size) {
+  writeLE(b, e.local + 22, 4, size);
+  writeLE(b, e.central + 24, 4, size);
+}
+// Sets an entry's CRC in its local header and its directory record.
+inline void setCrc(std::string& b, const EntryBytes& e, uint32_t crc) {
+  writeLE(b, e.local + 14, 4, crc);
+  writeLE(b, e.central + 16, 4, crc);
+}
+// Sets the compression an AES entry's data was made with (its AES extra field says it).
+inline void setAesCompression(std::string& b, const EntryBytes& e, uint16_t method) {
+  writeLE(b, e.localAes + 9, 2, method);
+  writeLE(b, e.centralAes + 9, 2, method);
 }
 
 }  // namespace ziptest

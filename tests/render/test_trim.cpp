@@ -3,6 +3,7 @@
 // was drawn into it. Every trimmed frame is compared with the same frame untrimmed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gl_env.h"
@@ -202,6 +203,56 @@ TEST_F(TrimTest, ATrimmedPictureDrawsTheSamePixelsAsTheWholeQuad) {
     if (wholePicture) {
       EXPECT_NEAR(fill, whole * (15.0 * 10.0) / (24.0 * 16.0), whole * 1e-3);
     }
+    // Any part of the picture: the share of its coordinates that lies in the visible box,
+    // texels 5..20 across and 3..13 down (the frame and a texel of margin).
+    const auto share = [](double a, double b, double lo, double hi) {
+      return std::max(0.0, std::min(std::max(a, b), hi) - std::max(std::min(a, b), lo)) / std::fabs(b - a);
+    };
+    const double visible = share(c.u0, c.u1, 5.0 / 24, 20.0 / 24) * share(c.v0, c.v1, 3.0 / 16, 13.0 / 16);
+    EXPECT_NEAR(fill, whole * visible, whole * 1e-3);
+  }
+}
+
+// The quads that are kept whole because a cut would change their pixels, and the quarter-turned
+// frames of an atlas page, each on its own: the same pixels trimmed or not, and the fill of a
+// whole quad, or of just the visible box.
+TEST_F(TrimTest, EachShapeOfQuadIsCutOnlyWhereItCanBe) {
+  auto picture = framedPicture();
+  const Color4B white{255, 255, 255, 255};
+  const auto v = [](float x, float y, Color4B c, float u, float vv) { return Vertex{x, y, c, u, vv}; };
+  struct Case {
+    const char* name;
+    Quad quad;
+    double fill;   // pixels the trimmed frame fills
+  };
+  // An axis-aligned 48 x 32 quad at (10, 10) showing the whole picture, 1536 pixels; its
+  // visible box is 15 x 10 of the 24 x 16 texels.
+  const Case kCases[] = {
+      {"axis-aligned: cut to the box",
+       {v(10, 10, white, 0, 1), v(58, 10, white, 1, 1), v(10, 42, white, 0, 0), v(58, 42, white, 1, 0)},
+       1536.0 * 150 / 384},
+      // Its coordinates turned a quarter: u runs up the quad, v along it (a 32 x 48 quad).
+      {"a quarter-turned frame: cut to the box",
+       {v(10, 10, white, 0, 1), v(42, 10, white, 0, 0), v(10, 58, white, 1, 1), v(42, 58, white, 1, 0)},
+       1536.0 * 150 / 384},
+      {"not a parallelogram: whole",
+       {v(10, 10, white, 0, 1), v(58, 10, white, 1, 1), v(14, 42, white, 0, 0), v(50, 42, white, 1, 0)},
+       (48.0 + 36.0) / 2 * 32},
+      {"corners of different colours: whole",
+       {v(10, 10, white, 0, 1), v(58, 10, {255, 0, 0, 255}, 1, 1), v(10, 42, white, 0, 0), v(58, 42, white, 1, 0)},
+       1536.0},
+      {"coordinates across the corners: whole",
+       {v(10, 10, white, 0.5f, 1), v(58, 10, white, 1, 0.5f), v(10, 42, white, 0, 0.5f), v(58, 42, white, 0.5f, 0)},
+       1536.0},
+      {"wholly inside the box: whole",
+       {v(10, 10, white, 0.3f, 0.7f), v(58, 10, white, 0.7f, 0.7f), v(10, 42, white, 0.3f, 0.3f), v(58, 42, white, 0.7f, 0.3f)},
+       1536.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const double fill = compareBothWays([&] { renderer->drawQuad(picture.get(), c.quad, BlendFunc::premultiplied()); });
+    EXPECT_NEAR(fill, c.fill, c.fill * 1e-3);
+    EXPECT_EQ(renderer->quadsDrawn(), 1);
   }
 }
 

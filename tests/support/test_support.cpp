@@ -37,6 +37,21 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() { eng::setLogSink(previous_); }
 
+ScopedEnv::ScopedEnv(const std::string& name, const std::string& value) : name_(name) {
+  if (const char* was = std::getenv(name.c_str())) {
+    had_ = true;
+    previous_ = was;
+  }
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    ::setenv(name_.c_str(), previous_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
+
 std::string assetDir() {
   const char* env = std::getenv("VELMORA_ASSET_DIR");
   return env ? env : VELMORA_ASSET_DIR;

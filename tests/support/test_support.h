@@ -1,5 +1,6 @@
 // tests/support/test_support.h — small helpers every test executable shares: reading a whole
-// file, a temporary folder that cleans up after itself, catching engine log lines, and
+// file, a temporary folder that cleans up after itself, catching engine log lines, an
+// environment variable set for a while, and
 // turning a case's words into a gtest parameter name.
 // Depends on: engine/base/log.h only, so any test folder may use it.
 #pragma once
@@ -42,6 +43,21 @@ class LogCapture {
 
  private:
   eng::LogSink previous_;
+};
+
+// Sets an environment variable for the lifetime of the object, then puts back what was there
+// (or unsets it), however the test ends.
+class ScopedEnv {
+ public:
+  ScopedEnv(const std::string& name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string previous_;
 };
 
 // The generated asset pack's folder: $VELMORA_ASSET_DIR when set, else the build's own.

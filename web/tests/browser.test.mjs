@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  compareFrames, frameBox, launch, newPage, paths, playInPage, playOnDesktop, readPng, serve, sceneOf, sha256,
+  compareFrames, frameBox, launch, newPage, paths, playInPage, playOnDesktop, readPng, serve, sceneOf, sha256, tapUntilScene,
   tap, waitReady, waitScene,
 } from './harness.mjs';
 
@@ -33,12 +33,8 @@ const BACK_TO_MAP = [52, 873.931], HOME = [55, 962], WEDDING = [656, 890.5];
 // From the main screen, by taps, to the story book with its settings menu open.
 async function toStorySettings(page) {
   await waitScene(page, 'MainScreen', 60000);
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
-  await page.waitForTimeout(1200);
-  await tap(page, ...STORY);
-  await waitScene(page, 'StoryView');
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  await tapUntilScene(page, ...STORY, 'StoryView');
   await page.waitForTimeout(2600);
   await tap(page, ...SETTINGS);
   await page.waitForTimeout(900);
@@ -57,17 +53,13 @@ test('the splash gives way to the main screen, and taps go play -> map -> story 
   await toStorySettings(page);
   await tap(page, ...BACK_TO_MAP);
   await waitScene(page, 'LevelScreen');
-  await page.waitForTimeout(1200);
-  await tap(page, ...WEDDING);
-  await waitScene(page, 'WeddingDay');
+  await tapUntilScene(page, ...WEDDING, 'WeddingDay');
   await page.waitForTimeout(1600);
   await tap(page, ...SETTINGS);
   await page.waitForTimeout(900);
   await tap(page, ...BACK_TO_MAP);
   await waitScene(page, 'LevelScreen');
-  await page.waitForTimeout(1200);
-  await tap(page, ...HOME);
-  await waitScene(page, 'MainScreen');
+  await tapUntilScene(page, ...HOME, 'MainScreen');
   const errors = page.velmoraLog.filter((l) => /pageerror|abort|exception/i.test(l));
   assert.deepEqual(errors, []);
   await page.context().close();
@@ -100,7 +92,11 @@ const FULL_TOUR = fs.readFileSync(new URL('../../host/demo/tour.vscript', import
 const END = 'shot out/demo/09-activity-map-again.png\n';
 const TOUR = FULL_TOUR.slice(0, FULL_TOUR.indexOf(END) + END.length);
 
-test('every scene of the demo tour looks as the desktop build draws it at the same moment', { skip: !where.player }, async () => {
+// Never skipped: without a desktop player there is nothing to hold the browser's frames
+// against, and that is a failure to say, not a pass.
+test('every scene of the demo tour looks as the desktop build draws it at the same moment', async () => {
+  assert.ok(fs.existsSync(where.player), `no desktop player at ${where.player}: build it (scripts/web.sh --test does) ` +
+    'or name it in VELMORA_DESKTOP_PLAYER');
   const desktop = playOnDesktop(where.player, TOUR);
   assert.equal(desktop.rc, 0, desktop.stderr);
 

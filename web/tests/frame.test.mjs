@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, paths, playInPage, readPng, serve, tap, waitReady, waitScene, watchConsole } from './harness.mjs';
+import {
+  launch, paths, playInPage, readPng, serve, tap, tapUntilScene, waitReady, waitScene, watchConsole,
+} from './harness.mjs';
 
 const where = paths();
 let server, browser;
@@ -22,7 +24,7 @@ after(async () => {
 });
 
 const BAND = 'rgb(90, 16, 48)';
-const PLAY = [384, 154], STORY = [411, 174], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
+const PLAY = [384, 154], STORY = [411, 174], MAKEUP = [186.5, 420], SETTINGS = [52, 966.931], SAVE = [518, 966.931];
 
 async function open(viewport, deviceScaleFactor, query = '') {
   const context = await browser.newContext({ viewport, deviceScaleFactor, acceptDownloads: true });
@@ -126,21 +128,36 @@ test('a resized page keeps the frame whole and centred, and a tap on it lands on
   await page.mouse.click(100, 500);
   await page.waitForTimeout(1500);
   assert.equal(await page.evaluate(() => Module.ccall('velmora_scene', 'string', [], [])), 'MainScreen');
-  await page.waitForTimeout(1000);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  await page.context().close();
+});
+
+// A tap in the band that a mapping gone wrong would hand to a button: on a 900 x 600 page the
+// frame is 450 x 600 at x 225, and the make-up's button on the map (design 186.5, 420) lies
+// at page x 109 if the frame's offset were left out, or at the frame's left edge if the band
+// were clamped onto it. Such a tap opens nothing; the same button tapped in the frame opens
+// the make-up.
+test('a tap in the band where a button would be without the letterbox reaches nothing', async () => {
+  const page = await open({ width: 900, height: 600 }, 1);
+  await waitScene(page, 'MainScreen', 60000);
+  const box = await canvasOf(page);
+  assert.deepEqual([box.x, box.y, box.width, box.height], [225, 0, 450, 600]);
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  const y = box.y + box.height * (1 - MAKEUP[1] / 1024);
+  for (const x of [MAKEUP[0] / 768 * box.width, box.x - 3]) {
+    await page.mouse.click(x, y);
+    await page.waitForTimeout(2000);   // a hit would have left the map by now (1 s, then the fade)
+    assert.equal(await page.evaluate(() => Module.ccall('velmora_scene', 'string', [], [])), 'LevelScreen', `a tap at ${x}`);
+  }
+  await tapUntilScene(page, ...MAKEUP, 'MakeUpView');
   await page.context().close();
 });
 
 test('the save note sits over the middle of the picture, clear of the controls, and lets taps through', async () => {
   const page = await open({ width: 390, height: 844 }, 3);
   await waitScene(page, 'MainScreen', 60000);
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
-  await page.waitForTimeout(1200);
-  await tap(page, ...STORY);
-  await waitScene(page, 'StoryView');
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  await tapUntilScene(page, ...STORY, 'StoryView');
   await page.waitForTimeout(2600);
   await tap(page, ...SETTINGS);
   await page.waitForTimeout(900);

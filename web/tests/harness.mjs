@@ -144,6 +144,24 @@ export async function tap(page, x, y) {
   await page.mouse.up();
 }
 
+// Taps a design point until `scene` runs: a tap that comes before the button takes taps (a
+// scene still fading in, a button still appearing) is simply made again, so no fixed pause
+// has to guess how long that takes on a loaded machine. Only for taps that open a scene and
+// are ignored once they have (every scene switches input off until the next one runs).
+export async function tapUntilScene(page, x, y, scene, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    await tap(page, x, y);
+    try {
+      // The scene opens a second after the tap and fades for half a second.
+      await waitScene(page, scene, 2500);
+      return;
+    } catch (e) {
+      if (Date.now() > end) throw new Error(`${scene} did not open after taps at (${x}, ${y}): ${e.message}`);
+    }
+  }
+}
+
 // Plays a script in a page opened with ?scripted; returns what it printed and the PNG bytes
 // of every shot it took.
 export async function playInPage(page, script) {
@@ -262,9 +280,12 @@ export function sha256(buf) {
 }
 
 // Where the build put things, from the environment the test command sets.
+// The desktop player defaults to the release build's beside this checkout (the one
+// scripts/web.sh builds), so the frames are compared whenever there is one to compare with.
 export function paths() {
   const page = process.env.VELMORA_WEB_PAGE;
-  const player = process.env.VELMORA_DESKTOP_PLAYER;
+  const repo = path.resolve(new URL('../..', import.meta.url).pathname);
+  const player = process.env.VELMORA_DESKTOP_PLAYER || path.join(repo, 'build/release/host/velmora2');
   if (!page || !fs.existsSync(path.join(page, 'index.html'))) throw new Error('VELMORA_WEB_PAGE must name the built page');
-  return { page: path.resolve(page), player: player && path.resolve(player) };
+  return { page: path.resolve(page), player: path.resolve(player) };
 }

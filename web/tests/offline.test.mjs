@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, paths, tap, waitReady, waitScene, watchConsole } from './harness.mjs';
+import { launch, paths, tapUntilScene, waitReady, waitScene, watchConsole } from './harness.mjs';
 
 const where = paths();
 const SOURCE = path.resolve(new URL('..', import.meta.url).pathname);   // web/
@@ -24,11 +24,12 @@ const TYPES = {
 // counting the bytes it sends. Everything may sit in the HTTP cache for an hour, so a stale
 // page in that cache is a real hazard here.
 async function deploy(dir) {
-  const state = { dir, bytes: 0, requests: [] };
+  const state = { dir, bytes: 0, requests: [], methods: [], missing: [] };
   const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     const file = path.join(state.dir, path.normalize(rel === '/' ? '/index.html' : rel).replace(/^(\.\.[/\\])+/, ''));
     if (!file.startsWith(state.dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      state.missing.push(rel);
       res.writeHead(404);
       res.end();
       return;
@@ -36,6 +37,7 @@ async function deploy(dir) {
     const size = fs.statSync(file).size;
     state.bytes += size;
     state.requests.push(rel);
+    state.methods.push(`${req.method} ${rel}`);
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Content-Length': size, 'Cache-Control': 'public, max-age=3600' });
     fs.createReadStream(file).pipe(res);
@@ -129,20 +131,12 @@ test('Chromium finds the page installable; after one visit it starts and plays o
   await context.setOffline(true);
   await server.close();
   const offline = await startTimed(page, () => page.reload());
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
   // Every activity's pack comes from the stored build: the make-up and the wedding day open.
-  await page.waitForTimeout(1000);
-  await tap(page, ...MAKEUP);
-  await waitScene(page, 'MakeUpView', 30000);
+  await tapUntilScene(page, ...MAKEUP, 'MakeUpView');
   await startTimed(page, () => page.reload());
-  await page.waitForTimeout(1200);
-  await tap(page, ...PLAY);
-  await waitScene(page, 'LevelScreen');
-  await page.waitForTimeout(1000);
-  await tap(page, ...WEDDING);
-  await waitScene(page, 'WeddingDay', 30000);
+  await tapUntilScene(page, ...PLAY, 'LevelScreen');
+  await tapUntilScene(page, ...WEDDING, 'WeddingDay');
   // A scripted page (another query) is the same stored page.
   await page.goto(server.url + '?scripted&seed=5489');
   await waitReady(page);
@@ -232,4 +226,97 @@ test('a half-deployed server (a new worker beside the old page) stores nothing a
   await waitReady(page);
   await waitScene(page, 'MainScreen', 60000);
   assert.equal(await page.evaluate(() => Module.buildId), oldBuild);
+});
+
+// A copy of the built page stamped as another build (as a rebuild with a change would be).
+function restamped(name) {
+  const dir = path.join(tmp, name);
+  fs.cpSync(where.page, dir, { recursive: true, filter: (f) => !f.includes('CMakeFiles') });
+  const stamp = spawnSync('cmake', ['-DDIR=' + dir, '-DSOURCE=' + SOURCE, '-DICONS=' + path.join(dir, 'icons'),
+    '-DSALT=' + name, '-P', path.join(SOURCE, 'stamp.cmake')], { encoding: 'utf8' });
+  assert.equal(stamp.status, 0, stamp.stderr);
+  return dir;
+}
+
+const storedFiles = (page, build) => page.evaluate(async (b) => (await (await caches.open('velmora2-' + b)).keys())
+  .map((r) => new URL(r.url).pathname).sort(), build);
+const ourCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('velmora2-')));
+
+test('a new build whose files cannot all be fetched stores nothing and the stored build plays on', async (t) => {
+  // The new build is served, but one of its files answers 404: its worker's install fails.
+  const broken = restamped('broken');
+  const oldBuild = buildIdOf(where.page), newBuild = buildIdOf(broken);
+  fs.rmSync(path.join(broken, `index.${newBuild}.data`));
+
+  const server = await deploy(where.page);
+  const { context, page } = await openProfile('broken');
+  t.after(() => Promise.all([context.close(), server.close()]));
+  await page.goto(server.url);
+  await waitReady(page);
+  await waitStored(page, oldBuild);
+  const before = await storedFiles(page, oldBuild);
+
+  server.dir = broken;
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+  await until(page, async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !r.installing && !r.waiting;
+  }, null, 'the new worker\'s install to end');
+  assert.ok(server.missing.includes(`/index.${newBuild}.data`), `the new worker asked for its pack: ${server.missing}`);
+  assert.deepEqual(await ourCaches(page), ['velmora2-' + oldBuild]);
+  assert.deepEqual(await storedFiles(page, oldBuild), before, 'the stored build is whole');
+
+  await context.setOffline(true);
+  await server.close();
+  await page.reload();
+  await waitReady(page);
+  await waitScene(page, 'MainScreen', 60000);
+  assert.equal(await page.evaluate(() => Module.buildId), oldBuild);
+});
+
+test('what the worker does not store goes to the server, and other caches outlive a new build', async (t) => {
+  // The page's own folder with a file the build does not name, changed while the page runs.
+  const base = path.join(tmp, 'base');
+  fs.cpSync(where.page, base, { recursive: true, filter: (f) => !f.includes('CMakeFiles') });
+  fs.writeFileSync(path.join(base, 'note.txt'), 'one');
+  const next = restamped('next');
+  fs.writeFileSync(path.join(next, 'note.txt'), 'three');
+  const oldBuild = buildIdOf(base), newBuild = buildIdOf(next);
+
+  const server = await deploy(base);
+  const { context, page } = await openProfile('passing');
+  t.after(() => Promise.all([context.close(), server.close()]));
+  await page.goto(server.url);
+  await waitReady(page);
+  await waitStored(page, oldBuild);
+
+  const read = (init) => page.evaluate(async (i) => {
+    const r = await fetch('note.txt', { cache: 'no-store', ...i });
+    return [r.status, await r.text()];
+  }, init);
+  assert.deepEqual(await read(), [200, 'one']);
+  fs.writeFileSync(path.join(base, 'note.txt'), 'two');
+  assert.deepEqual(await read(), [200, 'two'], 'an unstored file comes from the server each time');
+  await read({ method: 'POST', body: 'x' });
+  assert.ok(server.methods.includes('POST /note.txt'), 'a POST reaches the server');
+  assert.ok(!(await storedFiles(page, oldBuild)).includes('/note.txt'), 'and nothing of it is stored');
+
+  // Someone else's caches on the same origin, and one whose name only starts like ours.
+  await page.evaluate(async () => {
+    await (await caches.open('someone-else')).put('/kept', new Response('kept'));
+    await (await caches.open('velmora2')).put('/kept', new Response('also kept'));
+  });
+  server.dir = next;
+  await page.reload();
+  await waitReady(page);
+  await until(page, async (b) => {
+    const keys = (await caches.keys()).filter((k) => k.startsWith('velmora2-'));
+    return keys.length === 1 && keys[0] === 'velmora2-' + b;
+  }, newBuild, 'only the new build\'s cache of ours');
+  const others = await page.evaluate(async () => Promise.all(['someone-else', 'velmora2'].map(async (name) => {
+    const hit = await (await caches.open(name)).match('/kept');
+    return hit ? hit.text() : null;
+  })));
+  assert.deepEqual(others, ['kept', 'also kept']);
+  assert.ok((await page.evaluate(() => caches.keys())).includes('someone-else'));
 });
