@@ -644,7 +644,7 @@ TEST_F(Unpack, TwoUnpacksAtOnceTakeTurnsAtTheLock) {
   std::condition_variable changed;
   bool waiting = false;
   const eng::LogSink previous = eng::setLogSink([&](const std::string& line) {
-    if (line.find("another copy of the game is unpacking") == std::string::npos) return;
+    if (line.find("unpack: waiting for the lock on") == std::string::npos) return;
     std::lock_guard<std::mutex> lock(mutex);
     waiting = true;
     changed.notify_all();
