@@ -286,6 +286,12 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
   }
   HostOptions options = cli.options;
+  if (const std::string clash = writableFolderClash(options.dataDir, options.cacheDir,
+                                                    installedDataDirFor(selfExecutable()));
+      !clash.empty()) {
+    report(err, clash);
+    return 2;
+  }
   std::vector<ScriptCommand> commands;
   if (!options.script.empty()) {
     if (const int rc = readScript(options.script, commands, err)) return rc;
