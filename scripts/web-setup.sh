@@ -88,6 +88,7 @@ if [ ! -f "$prefix/.complete" ] && [ ! -f "$downloads/.complete" ]; then
   (cd "$downloads" && apt-get "${apt_private[@]}" source -qq --download-only "${sources[@]}") >"$apt_dir/source.log" 2>&1 ||
     { cat "$apt_dir/source.log" >&2; exit 1; }
   touch "$downloads/.complete"
+  rm -rf "$apt_dir"   # its lists are only for this fetch
 fi
 
 # --- libraries for wasm ----------------------------------------------------------------------
