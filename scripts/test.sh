@@ -2,8 +2,9 @@
 # Sets everything up and runs every test: the unit and scene tests under AddressSanitizer and
 # UBSan, the browser tests, each parser's fuzzer for a bounded time, and one short benchmark
 # pass. What two phases need is built once (the asset pack, the Release player and benchmarks
-# in build/release) and nothing is rebuilt that did not change. Each phase starts with a heading and the time since the start; the run ends on
-# "N passed, N failed" (the desktop and browser test counts) and exits non-zero on any failure.
+# in build/release) and nothing is rebuilt that did not change. Each phase starts with a
+# heading and the time since the start; the run ends on "N passed, N failed" (the desktop and
+# browser test counts) and exits non-zero on any failure.
 #
 #   VELMORA_JOBS   parallel jobs for builds, tests and fuzzers (default: every core)
 #   FUZZ_SECONDS   seconds per fuzzer (default 20, or 10 on fewer than 4 cores)
