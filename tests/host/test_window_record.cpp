@@ -90,7 +90,7 @@ class WindowRecording : public ::testing::Test {
 };
 
 TEST_F(WindowRecording, AMouseDrivenWindowSessionReplaysHeadlessToTheSameState) {
-  if (runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh installs it)";
+  if (runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh --test installs it)";
   Xvfb x;
   if (!x.running()) GTEST_SKIP() << "Xvfb cannot start here";
   setenv("DISPLAY", x.display().c_str(), 1);
