@@ -23,7 +23,7 @@ constexpr OptionRow kOptions[] = {
     {"--headless", Opt::Headless, nullptr, "no visible window and no sound device; needs --script"},
     {"--data", Opt::Data, "DIR", "writable directory (default $XDG_DATA_HOME/velmora2 or ~/.local/share/velmora2)"},
     {"--cache", Opt::Cache, "DIR", "where the resource archive is unpacked (default $XDG_CACHE_HOME/velmora2 or ~/.cache/velmora2)"},
-    {"--archive", Opt::Archive, "FILE", "the resource archive (default: ../share/velmora2/resources.zip beside the executable)"},
+    {"--archive", Opt::Archive, "FILE", "the resource archive (default: ../share/games/velmora2/resources.zip beside the executable)"},
     {"--script", Opt::Script, "FILE", "play a script of commands (see the README's headless player section)"},
     {"--record", Opt::Record, "FILE", "write the session to FILE as a script that --script plays back frame for frame"},
     {"--seed", Opt::Seed, "N", "seed the game's random numbers with N (0 to 4294967295; default: from the clock)"},

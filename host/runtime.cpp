@@ -316,6 +316,12 @@ int hostMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 "without one, run a script headless: velmora2 --headless --script FILE");
     return 1;
   }
+  if (const std::string clash = writableFolderClash(options.dataDir, options.cacheDir,
+                                                    installedDataDirFor(selfExecutable()));
+      !clash.empty()) {
+    report(err, clash);
+    return 2;
+  }
   std::vector<ScriptCommand> commands;
   if (!options.script.empty()) {
     if (const int rc = readScript(options.script, commands, err)) return rc;

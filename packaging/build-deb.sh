@@ -17,7 +17,7 @@ mkdir -p "$stage/DEBIAN"
 
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 # Debian keeps games in /usr/games; that is one level under the prefix as bin/ is, so the
-# game still finds ../share/velmora2. The link in /usr/bin serves a PATH without /usr/games
+# game still finds ../share/games/velmora2. The link in /usr/bin serves a PATH without /usr/games
 # (root's); /proc/self/exe resolves it to the real file.
 install -d "$stage/usr/games"
 mv "$stage/usr/bin/velmora2" "$stage/usr/games/velmora2"

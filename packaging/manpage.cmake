@@ -53,9 +53,9 @@ screenshots and dumps the script asks for.
 .SH OPTIONS
 ${options}.SH FILES
 .TP
-.I /usr/share/velmora2/resources.zip
+.I /usr/share/games/velmora2/resources.zip
 the resource archive, found from the executable's own location
-.RI ( ../share/velmora2/ )
+.RI ( ../share/games/velmora2/ )
 .TP
 .I ~/.local/share/velmora2/
 the writable folder: settings, captures and painted pictures

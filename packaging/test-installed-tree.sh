@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The installed game on its own: install the build into a prefix, move that tree to another
-# folder (so the prefix it was installed to is gone, and nothing points back at the build),
-# then play a short script from a third folder with a fresh HOME. Then the desktop entry and
-# the AppStream metadata go through their validators, and the man page must list every
-# option of --help.
+# The installed game on its own. Install the build into a ~/.local-style prefix of a fresh
+# HOME, play into the make-up and out again there (so the game writes its painted files) and
+# check those went to the player's folder and none to the installed data; then move that
+# tree to another folder (so the prefix it was installed to is gone, and nothing points back
+# at the build) and play a short script from a third folder. Then the desktop entry and the
+# AppStream metadata go through their validators, and the man page must list every option
+# of --help.
 #   bash packaging/test-installed-tree.sh BUILD_DIR
 # Exit 0 when all passed; 77 (skipped) when all that ran passed but a validator is not installed.
 set -euo pipefail
@@ -11,14 +13,57 @@ build=$(realpath "$1")
 tmp=$(mktemp -d /tmp/velmora-installed.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+play() {   # play EXE SCRIPT [ENV...]: runs SCRIPT headless from $tmp/elsewhere with HOME=$tmp/home
+  local exe=$1 script=$2
+  shift 2
+  (cd "$tmp/elsewhere" && env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$tmp/home" \
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$@" \
+    "$exe" --headless --window 384x512 --script "$script" 2>"$tmp/log")
+}
 
-cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
-mv "$tmp/prefix" "$tmp/moved"
+mkdir -p "$tmp/home" "$tmp/elsewhere"
+local_prefix=$tmp/home/.local
+cmake --install "$build" --prefix "$local_prefix" >/dev/null
+data=$local_prefix/share/games/velmora2
+[ -s "$data/resources.zip" ] || fail "no archive at share/games/velmora2/resources.zip"
+[ ! -e "$local_prefix/share/velmora2" ] || fail "the install wrote into share/velmora2, the player's folder"
+installed_files=$(cd "$data" && find . | sort)
+
+cat > "$tmp/elsewhere/makeup.vscript" <<'SCRIPT'
+await scene MainScreen 60
+tap 384 154
+await scene LevelScreen 10
+wait 1
+tap 186.5 420
+await scene MakeUpView 60
+wait 1.5
+tap 52 966.931
+wait 0.8
+tap 52 873.931
+await scene LevelScreen 60
+dump scene
+SCRIPT
+out=$(play "$local_prefix/bin/velmora2" makeup.vscript) || { cat "$tmp/log" >&2; fail "the installed game did not play into the make-up and out"; }
+grep -qx "scene LevelScreen" <<<"$out" || fail "the make-up script did not get back to the map: $out"
+for f in lipsmakeup.png eyebrowmakeup.png; do
+  [ -s "$local_prefix/share/velmora2/$f" ] || fail "the make-up did not write $f into ~/.local/share/velmora2"
+done
+[ "$(cd "$data" && find . | sort)" = "$installed_files" ] || fail "playing changed the installed data: $(cd "$data" && find . | sort)"
+
+# A writable folder inside the installed data is refused before anything is written.
+rc=0
+play "$local_prefix/bin/velmora2" makeup.vscript XDG_DATA_HOME="$local_prefix/share/games" >/dev/null || rc=$?
+[ $rc -eq 2 ] || fail "a data folder inside the installed data gave exit code $rc, not 2"
+grep -q "lies in the game's installed data" "$tmp/log" || fail "no line on the data folder inside the installed data: $(cat "$tmp/log")"
+[ "$(cd "$data" && find . | sort)" = "$installed_files" ] || fail "the refused start changed the installed data"
+
+mv "$local_prefix" "$tmp/moved"
+rm -rf "$tmp/home"
 root=$tmp/moved
 exe=$root/bin/velmora2
 [ -x "$exe" ] || fail "no executable at bin/velmora2"
 if grep -qF "$build/assets" "$exe"; then fail "the executable names the build tree's assets folder"; fi
-for f in share/velmora2/resources.zip share/velmora2/bundle/Default~ipad.png share/velmora2/bundle/bg.mp3 \
+for f in share/games/velmora2/resources.zip share/games/velmora2/bundle/Default~ipad.png share/games/velmora2/bundle/bg.mp3 \
          share/applications/velmora2.desktop share/metainfo/org.velmora.Velmora2.metainfo.xml \
          share/man/man6/velmora2.6; do
   [ -s "$root/$f" ] || fail "missing $f"
@@ -31,7 +76,7 @@ for size in 48 128 256 512; do
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "the ${size} px icon is ${w}x${h}"
 done
 
-mkdir -p "$tmp/home" "$tmp/elsewhere"
+mkdir -p "$tmp/home"
 cat > "$tmp/elsewhere/play.vscript" <<'SCRIPT'
 await scene MainScreen 60
 tap 384 154
@@ -39,10 +84,7 @@ await scene LevelScreen 10
 dump scene
 shot map.png
 SCRIPT
-out=$(cd "$tmp/elsewhere" && env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$tmp/home" \
-      SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-      "$exe" --headless --window 384x512 --script play.vscript 2>"$tmp/log") \
-  || { cat "$tmp/log" >&2; fail "the installed game did not play the script"; }
+out=$(play "$exe" play.vscript) || { cat "$tmp/log" >&2; fail "the moved game did not play the script"; }
 grep -qx "scene LevelScreen" <<<"$out" || fail "the script did not reach the map: $out"
 [ -s "$tmp/elsewhere/map.png" ] || fail "no screenshot"
 [ -f "$tmp/home/.cache/velmora2/.velmora-unpacked" ] || fail "the archive was not unpacked under ~/.cache/velmora2"

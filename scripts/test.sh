@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the unit and scene tests under AddressSanitizer and
 # UBSan, the browser tests, each parser's fuzzer for a bounded time, and one short benchmark
-# pass. Each phase starts with a heading and the time since the start; the run ends on
-# "N passed, N failed" (the desktop and browser test counts) and exits non-zero on any failure.
+# pass. What two phases need is built once (the asset pack, the Release player and benchmarks
+# in build/release) and nothing is rebuilt that did not change. Each phase starts with a
+# heading and the time since the start; the run ends on "N passed, N failed" (the desktop and
+# browser test counts) and exits non-zero on any failure.
 #
 #   VELMORA_JOBS   parallel jobs for builds, tests and fuzzers (default: every core)
 #   FUZZ_SECONDS   seconds per fuzzer (default 20, or 10 on fewer than 4 cores)
@@ -80,10 +82,21 @@ test_failed() {
 }
 
 begin setup
-bash scripts/setup.sh
+bash scripts/setup.sh --test
+
+# One Release build serves every phase that wants one: it draws the asset pack (which the
+# sanitizer build's tests, the browser build and the benchmarks all read), and makes the
+# player the browser's frames are compared with and the benchmarks.
+begin "desktop build (Release: asset pack, player, benchmarks)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON \
+  -DVELMORA_ASSETS=ON >/dev/null
+release_targets=(velmora2 velmora_assets)
+[ -n "$(ls bench/*.cpp 2>/dev/null)" ] && release_targets+=(velmora_benches)
+cmake --build build/release -j "$jobs" --target "${release_targets[@]}"
 
 begin "desktop build (sanitizers)"
-cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
+cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF \
+  -DVELMORA_PREBUILT_ASSETS="$(pwd)/build/release/assets" >/dev/null
 cmake --build build/debug -j "$jobs"
 
 begin "desktop tests"
@@ -106,7 +119,7 @@ count_ctest build/ctest.log
 # built once into a cache outside the repo (scripts/web-setup.sh) and reused after that.
 begin "browser build and tests"
 rm -f build/web-ctest.log
-VELMORA_WEB_ASSETS=build/debug/assets VELMORA_DESKTOP_PLAYER=build/debug/host/velmora2 \
+VELMORA_WEB_ASSETS=build/release/assets VELMORA_DESKTOP_PLAYER=build/release/host/velmora2 \
   bash scripts/web.sh --test && web_rc=0 || web_rc=$?
 if [ -f build/web-ctest.log ]; then
   count_ctest build/web-ctest.log
@@ -127,13 +140,11 @@ if [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
   bash scripts/run-fuzzers.sh build/fuzz/fuzz "${FUZZ_SECONDS:-$fuzz_default}" "$jobs" || test_failed 1
 fi
 
-# Benchmarks: a short pass in an optimised build, so the figures are real.
+# Benchmarks: a short pass in the Release build, so the figures are real.
 if [ -n "$(ls bench/*.cpp 2>/dev/null)" ]; then
   begin "benchmarks"
-  cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_ASSETS=OFF >/dev/null
-  cmake --build build/bench -j "$jobs" --target velmora_benches
   bench_failed=0
-  for b in build/bench/bench/bench_*; do
+  for b in build/release/bench/bench_*; do
     [ -x "$b" ] || continue
     args=(--benchmark_min_time=0.1)
     # Fifty cycles of every scene take minutes; the README's figure is a run of its own.

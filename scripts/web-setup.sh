@@ -56,25 +56,45 @@ if [ "$installed" != "$pinned" ]; then
   (cd web/tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=warn)
 fi
 
+# --- the libraries' sources ---------------------------------------------------------------
+# Debian's source packages, fetched once per recipe into the cache through an apt set-up of
+# the script's own (its sources list, its package lists and its cache under the cache folder):
+# the system's apt sources and lists are left as they are, and nothing here needs root.
+# apt checks every file it fetches against the hashes of the archive's signed Release file,
+# and the unpack below checks each one again against its .dsc; the maintainer's own signature
+# on the .dsc is not checked (that needs Debian's keyring, for no further assurance here).
+sources=(zlib libpng1.6 libjpeg-turbo freetype libsdl2 libsdl2-mixer libsdl2-ttf pugixml)
+downloads="$cache_root/src-$key"
+if [ ! -f "$prefix/.complete" ] && [ ! -f "$downloads/.complete" ]; then
+  apt_dir="$cache_root/apt"
+  rm -rf "$downloads" "$apt_dir/sources.list.d"
+  mkdir -p "$downloads" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+  # The suites the binary packages come from, as source suites; the security suite's sources
+  # are not mirrored, so only the main suites are listed.
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    awk 'BEGIN{RS="";ORS="\n\n"} /Types: deb/ { if ($0 !~ /security/) { sub(/Types: deb/, "Types: deb-src"); print } }' \
+      /etc/apt/sources.list.d/debian.sources > "$apt_dir/sources.list.d/debian-src.sources"
+    : > "$apt_dir/sources.list"
+  else
+    grep -E '^deb ' /etc/apt/sources.list | grep -v security | sed 's/^deb /deb-src /' > "$apt_dir/sources.list"
+  fi
+  apt_private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+               -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+  # As root, apt fetches as the user _apt, who cannot reach a cache in root's home; what it
+  # fetches is checked against the signed hashes all the same.
+  [ "$(id -u)" -eq 0 ] && apt_private+=(-o "APT::Sandbox::User=root")
+  echo "web-setup: fetching the sources of ${sources[*]}"
+  apt-get "${apt_private[@]}" update -qq >"$apt_dir/update.log" 2>&1 || { cat "$apt_dir/update.log" >&2; exit 1; }
+  (cd "$downloads" && apt-get "${apt_private[@]}" source -qq --download-only "${sources[@]}") >"$apt_dir/source.log" 2>&1 ||
+    { cat "$apt_dir/source.log" >&2; exit 1; }
+  touch "$downloads/.complete"
+  rm -rf "$apt_dir"   # its lists are only for this fetch
+fi
+
 # --- libraries for wasm ----------------------------------------------------------------------
 if [ -f "$prefix/.complete" ]; then
   echo "web-prefix: $prefix"
   exit 0
-fi
-
-# Source packages need a deb-src entry for the mirror the binary packages come from; the
-# security suite's sources are not mirrored, so only the main suites are listed.
-src_list=/etc/apt/sources.list.d/velmora-web-src.sources
-if [ ! -f "$src_list" ]; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    awk 'BEGIN{RS="";ORS="\n\n"} /Types: deb/ { if ($0 !~ /security/) { sub(/Types: deb/, "Types: deb-src"); print } }' \
-      /etc/apt/sources.list.d/debian.sources | "${SUDO[@]}" tee "$src_list" >/dev/null
-  else
-    grep -E '^deb ' /etc/apt/sources.list | grep -v security | sed 's/^deb /deb-src /' |
-      "${SUDO[@]}" tee /etc/apt/sources.list.d/velmora-web-src.list >/dev/null
-    src_list=/etc/apt/sources.list.d/velmora-web-src.list
-  fi
-  "${SUDO[@]}" apt-get update -q
 fi
 
 export NODE_PATH=/usr/share/nodejs   # emscripten's JS optimiser needs Debian's acorn
@@ -84,9 +104,13 @@ mkdir -p "$work/src" "$prefix/include" "$prefix/lib"
 cd "$work"   # some install scripts resolve relative folders against it
 started=$(date +%s)
 
-sources=(zlib libpng1.6 libjpeg-turbo freetype libsdl2 libsdl2-mixer libsdl2-ttf pugixml)
-(cd "$work/src" && apt-get source -q --download-only "${sources[@]}" >/dev/null &&
-  for d in *.dsc; do dpkg-source -q -x "$d" >/dev/null; done)
+# Each file is checked against its .dsc's SHA-256 before the unpack, which then skips its own
+# check (whose signature half would only say that Debian's keyring is not installed).
+for d in "$downloads"/*.dsc; do
+  (cd "$downloads" && sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p' "$d" |
+    sha256sum --quiet -c -) || { echo "web-setup: $(basename "$d") does not match its files" >&2; exit 1; }
+  (cd "$work/src" && dpkg-source -q --no-check -x "$d" >/dev/null)
+done
 src() { find "$work/src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
 
 CFLAGS_WASM=(-O2)
@@ -171,7 +195,7 @@ for lib in libz.a libpng16.a libjpeg.a libfreetype.a libSDL2.a libSDL2_ttf.a lib
   [ -f "$prefix/lib/$lib" ] || { echo "web-setup: $lib was not built" >&2; exit 1; }
 done
 echo "web-setup: libraries built in $(( $(date +%s) - started )) s"
-rm -rf "$work"
+rm -rf "$work" "$downloads"
 # Older prefixes of earlier recipes are no longer used.
 find "$cache_root" -maxdepth 1 -name 'prefix-*' ! -name "prefix-$key" -exec rm -rf {} +
 touch "$prefix/.complete"

@@ -17,7 +17,8 @@ repo=$(pwd)
 mode=${1:-serve}
 jobs=${VELMORA_JOBS:-$(nproc)}
 
-bash scripts/setup.sh
+# The browser tests build GoogleTest for wasm from the test set-up's sources.
+if [ "$mode" = --test ]; then bash scripts/setup.sh --test; else bash scripts/setup.sh; fi
 # The set-up's lines go on to stderr as they come. Not through `tee /dev/stderr`: that opens
 # the file anew, and where stderr is a log file it truncates the log written so far.
 prefix=""

@@ -354,8 +354,11 @@ TEST_F(AssetPack, SoundsAreFortyFourKilohertzMp3OfSensibleLength) {
     EXPECT_LE(m.seconds(), c.maxSeconds);
   }
   // The four bird calls are four different sounds.
-  std::set<Bytes> birds;
-  for (int n = 1; n <= 4; ++n) birds.insert(find("op_screen_bird_" + std::to_string(n) + ".mp3")->bytes);
+  std::set<std::string> birds;
+  for (int n = 1; n <= 4; ++n) {
+    const Bytes& bird = find("op_screen_bird_" + std::to_string(n) + ".mp3")->bytes;
+    birds.emplace(bird.begin(), bird.end());
+  }
   EXPECT_EQ(birds.size(), 4u);
 }
 

@@ -49,8 +49,9 @@ TEST(SoundLength, CountsTheSamplesOfEveryFrame) {
 
 TEST(SoundLength, SkipsTagsInfoFramesAndJunk) {
   const double frame = 1152 / 44100.0;
-  std::vector<uint8_t> bytes = {'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0};   // a 128-byte tag follows
-  bytes.resize(bytes.size() + 128, 0xFF);                               // that looks like sync bytes
+  const uint8_t id3[] = {'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0};        // a 128-byte tag follows
+  std::vector<uint8_t> bytes(sizeof id3 + 128, 0xFF);                   // that looks like sync bytes
+  std::copy(id3, id3 + sizeof id3, bytes.begin());
   addFrame(bytes, 0xFB, 0x90, 417);
   const char info[] = "Info";
   std::copy(info, info + 4, bytes.end() - 417 + 36);                    // LAME's header frame: no sound

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -272,7 +273,7 @@ class Monkey : public GameTest, public ::testing::WithParamInterface<Run> {
       ASSERT_FALSE(e.file.empty()) << "a sound started without a name at " << where();
       auto known = soundExists_.find(e.file);
       if (known == soundExists_.end())
-        known = soundExists_.emplace(e.file, eng::FileUtils::isFileExist(std::string(VELMORA_ASSET_DIR) + "/" + e.file))
+        known = soundExists_.emplace(e.file, eng::FileUtils::isFileExist((std::filesystem::path(VELMORA_ASSET_DIR) / e.file).string()))
                     .first;
       ASSERT_TRUE(known->second) << "sound \"" << e.file << "\" is not in the pack, at " << where();
     }

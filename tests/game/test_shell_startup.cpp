@@ -41,8 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, StartUpMetrics,
                                            MetricsCase{1024, 768, 1024.f / 768.f, 0.75f},   // landscape
                                            MetricsCase{480, 768, 0.625f, 0.75f}),
                          [](const ::testing::TestParamInfo<MetricsCase>& info) {   // e.g. "w1536_h2048"
-                           return "w" + std::to_string(static_cast<int>(info.param.width)) + "_h" +
-                                  std::to_string(static_cast<int>(info.param.height));
+                           return std::string("w")
+                               .append(std::to_string(static_cast<int>(info.param.width)))
+                               .append("_h")
+                               .append(std::to_string(static_cast<int>(info.param.height)));
                          });
 
 class StartUp : public GameTest {

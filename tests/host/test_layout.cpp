@@ -486,7 +486,9 @@ void checkLayout(host::HostRuntime& runtime, const std::string& moment) {
   const Rect frame(0, 0, placement.frame.width, placement.frame.height);
   std::vector<Control> controls;
   collectControls(*scene, frame, Rect(-1e6f, -1e6f, 2e6f, 2e6f), "", controls);
-  if (moment.find("preview") == std::string::npos) EXPECT_FALSE(controls.empty()) << moment << ": no control on show";
+  if (moment.find("preview") == std::string::npos) {
+    EXPECT_FALSE(controls.empty()) << moment << ": no control on show";
+  }
   constexpr float kSlack = 0.5f;   // rounding of positions
   for (const Control& c : controls) {
     if (excepted(moment, c, nullptr)) continue;

@@ -125,7 +125,7 @@ TEST_F(StartServices, TheMessageSaysWhatFailed) {
 // no stamp, no staging folder, no callback.
 TEST_F(StartServices, GoingAwayCancelsARunningUnpack) {
   std::vector<ziptest::Entry> entries;
-  for (int i = 0; i < 60; ++i) entries.push_back({"f" + std::to_string(i) + ".png", std::string(100, 'x')});
+  for (int i = 0; i < 60; ++i) entries.push_back({std::string("f").append(std::to_string(i)).append(".png"), std::string(100, 'x')});
   ziptest::makeZip((root_ / "resources.zip").string(), entries);
   std::atomic<uint64_t> written{0};
   make([&](host::ServicesConfig& c) {

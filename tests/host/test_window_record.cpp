@@ -35,9 +35,9 @@ class Xvfb {
  public:
   Xvfb() {
     for (int n = 70 + getpid() % 300, tries = 0; tries < 20 && pid_ <= 0; ++n, ++tries) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      const std::string display = ":" + std::to_string(n);
+      const std::string socket = std::string("/tmp/.X11-unix/X").append(std::to_string(n));
+      if (fs::exists(socket) || fs::exists(std::string("/tmp/.X").append(std::to_string(n)).append("-lock"))) continue;
+      const std::string display = std::string(":").append(std::to_string(n));
       const pid_t child = fork();
       if (child == 0) {
         std::freopen("/dev/null", "w", stderr);
@@ -91,7 +91,7 @@ class WindowRecording : public ::testing::Test {
 };
 
 TEST_F(WindowRecording, AMouseDrivenWindowSessionReplaysHeadlessToTheSameState) {
-  if (runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh installs it)";
+  if (runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh --test installs it)";
   Xvfb x;
   if (!x.running()) GTEST_SKIP() << "Xvfb cannot start here";
   // Put back however the test ends, for the tests that run after it in this process.

@@ -188,7 +188,7 @@ TEST_F(ParticleConfigTest, EmbeddedGzipTextureInflatesToThePictureItHolds) {
 
   // Editors wrap the base64 over several lines.
   std::string encoded = base64(gzip(pngBytes));
-  for (size_t i = 60; i < encoded.size(); i += 61) encoded.insert(i, "\n");
+  for (size_t i = 60; i < encoded.size(); i += 61) encoded.insert(i, 1, '\n');
   const eng::ParticleConfig c = parse(plist("<key>maxParticles</key><integer>5</integer>"
                                             "<key>textureImageData</key><string>" + encoded + "</string>"));
   ASSERT_TRUE(c.valid);

@@ -444,7 +444,9 @@ TEST(Actions, ClonesAreIndependentAndEqual) {
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c, a);
     EXPECT_EQ(c->getDuration(), a->getDuration());
-    EXPECT_EQ(typeid(*c), typeid(*a));
+    const FiniteTimeAction& copy = *c;
+    const FiniteTimeAction& original = *a;
+    EXPECT_EQ(typeid(copy), typeid(original));
     n1->runAction(a);
     n2->runAction(c);
     for (int i = 0; i < 70; ++i) {
