@@ -112,7 +112,8 @@ TEST_F(SettingsTest, ABadEntryCostsOnlyItself) {
 TEST_F(SettingsTest, AnUnreadableFileIsMovedAsideBeforeTheNextSave) {
   const char* const names[] = {".damaged", ".damaged.1"};
   for (int i = 0; i < 2; ++i) {
-    const std::string damaged = "<userDefaultRoot><entry key=\"ScaleRatio\" type=\"float\">0." + std::to_string(i);
+    std::string damaged = "<userDefaultRoot><entry key=\"ScaleRatio\" type=\"float\">0.";
+    damaged += std::to_string(i);
     write(damaged);
     eng::Settings s(path_);
     EXPECT_EQ(testsupport::readFile(path_), damaged);   // reading alone moves nothing

@@ -562,7 +562,9 @@ TEST(HostedFrame, OnAPhoneTheScenesBackdropFillsTheBandsAndATapThereReachesNothi
     ASSERT_EQ(shot.height, 844);
     for (const auto& [name, region, edge] : {std::tuple{"above", above, 162}, {"below", below, 682}}) {
       const BandCheck band = checkBand(shot, region, false, edge, 162);
-      if (edge == 162 || belowMirrored) EXPECT_GE(band.mirrored, 0.6) << moment << ", " << name << " the frame";
+      if (edge == 162 || belowMirrored) {
+        EXPECT_GE(band.mirrored, 0.6) << moment << ", " << name << " the frame";
+      }
       EXPECT_EQ(band.bandColoured, 0) << moment << ", " << name << " the frame";
     }
     // The tour's names for these moments, so the layout's known exceptions apply.

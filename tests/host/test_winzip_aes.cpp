@@ -152,7 +152,7 @@ std::string deflated(const std::string& text, bool finish) {
   if (finish) {
     EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
   }
-  out.resize(out.size() - z.avail_out);
+  out.resize(size_t(z.total_out));
   deflateEnd(&z);
   return out;
 }

@@ -96,8 +96,9 @@ TEST(ImageFiles, PaletteWithTransparencyDecodesToStraightRgba) {
         const uint8_t* px = &viaDecode.rgba[(size_t(y) * 4 + x) * 4];
         EXPECT_EQ(int(px[3]), want[3]) << x << "," << y;
         // Under alpha 0 the colour cannot show (textures are premultiplied at upload).
-        if (want[3] != 0)
+        if (want[3] != 0) {
           for (int k = 0; k < 3; ++k) EXPECT_EQ(int(px[k]), want[k]) << x << "," << y << " channel " << k;
+        }
       }
     EXPECT_EQ(viaFile.rgba, viaDecode.rgba);
     EXPECT_TRUE(viaOwn.why.empty()) << viaOwn.why;
