@@ -6,16 +6,21 @@
 #   web/scene-files.sh PLAYER --check PACKDIR             the committed list is still what the
 #                                                         tour opens, and every scene of it finds
 #                                                         its files in the packs loaded when it opens
+#
+# VELMORA_ARCHIVE names the resource archive to play from (default: the player's own, found
+# beside it), for a player whose build took its pack from another build.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 player=$1
 shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+archive=()
+[ -n "${VELMORA_ARCHIVE:-}" ] && archive=(--archive "$VELMORA_ARCHIVE")
 # The tour's screenshots go to the scratch folder; its last line asks for the list.
 { sed "s#out/demo/#$work/#" "$here/../host/demo/tour.vscript"; echo "dump reads"; } > "$work/tour.vscript"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$player" --headless --window 384x512 --seed 5489 \
-  --data "$work/data" --cache "$work/cache" --script "$work/tour.vscript" > "$work/out.txt" 2> "$work/err.txt" || {
+  --data "$work/data" --cache "$work/cache" "${archive[@]}" --script "$work/tour.vscript" > "$work/out.txt" 2> "$work/err.txt" || {
   echo "scene-files: the tour failed:" >&2
   tail -20 "$work/err.txt" >&2
   exit 1
