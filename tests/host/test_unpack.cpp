@@ -604,9 +604,7 @@ TEST_F(Unpack, AChecksumErrorInAPlainArchiveFails) {
 // mount namespace of a child process, so nothing outside it sees the mount). The unpack says
 // there is no space, and the file that was there before stays as it was.
 TEST_F(Unpack, AFullDiskSaysSoAndKeepsTheOldFiles) {
-  std::string noise(1 << 20, '\0');   // does not compress: the archive holds every byte
-  std::mt19937 random(9);
-  for (char& c : noise) c = char(random());
+  const std::string noise = ziptest::noise(1 << 20, 9);
   makeZip(archive_, {{"old.bin", "new"}, {"big.png", noise, Entry::Type::File, ZIP_EM_NONE, ZIP_CM_STORE}});
   fs::create_directories(target_);
   enum Outcome { kNoSpace = 20, kOtherFailure, kUnpacked, kOldFileChanged, kStagingLeft, kNoNamespace, kNoMount };

@@ -72,9 +72,7 @@ class AesUnpack : public ::testing::Test {
 // Pictures are stored and text deflated, as in the game's archive; sizes cross the reads and
 // the keystream's refills.
 TEST_F(AesUnpack, EveryStrengthStoredOrDeflatedComesOutExact) {
-  std::mt19937 random(7);
-  std::string noise(200000, '\0');
-  for (char& c : noise) c = char(random());
+  const std::string noise = ziptest::noise(200000, 7);
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "<key>line " + std::to_string(i) + "</key>\n";
   for (uint16_t method : {ZIP_EM_AES_128, ZIP_EM_AES_192, ZIP_EM_AES_256}) {
@@ -94,9 +92,7 @@ TEST_F(AesUnpack, EveryStrengthStoredOrDeflatedComesOutExact) {
 }
 
 TEST_F(AesUnpack, AChangedByteFailsTheEntryAndNothingLands) {
-  std::string noise(50000, '\0');
-  std::mt19937 random(11);
-  for (char& c : noise) c = char(random());
+  const std::string noise = ziptest::noise(50000, 11);
   for (int32_t compression : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
     SCOPED_TRACE(compression);
     fs::remove_all(target_);
@@ -116,9 +112,7 @@ TEST_F(AesUnpack, AChangedByteFailsTheEntryAndNothingLands) {
 // Only the authentication code is wrong: the data itself decrypts and inflates to the very
 // bytes that went in, so nothing but the code's own check can refuse it.
 TEST_F(AesUnpack, AWrongAuthenticationCodeAloneFailsTheEntry) {
-  std::string noise(30000, '\0');
-  std::mt19937 random(5);
-  for (char& c : noise) c = char(random());
+  const std::string noise = ziptest::noise(30000, 5);
   for (int32_t compression : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
     SCOPED_TRACE(compression);
     fs::remove_all(target_);

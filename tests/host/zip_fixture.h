@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,14 @@ inline EntryBytes locateEntry(const std::string& b, const std::string& name) {
     break;
   }
   return e;
+}
+
+// Bytes that do not compress (an archive holds every one of them), the same for a seed.
+inline std::string noise(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  std::mt19937 random(seed);
+  for (char& c : bytes) c = char(random());
+  return bytes;
 }
 
 inline std::string readBytes(const std::string& path) {
